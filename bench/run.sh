@@ -1,32 +1,49 @@
 #!/usr/bin/env bash
 # Builds the release programs, makes the large data set once and measures
-# korvane-cli on it: MB/s of data parsed end to end and peak resident memory.
-#   bench/run.sh [RECORDS]
+# korvane-cli on it beside the peers that read the same records: a TextFSM
+# template, an awk program, and the plain scanners grep -c, wc -l and cat as
+# the limit. Prints one table (tool, MB/s, peak RSS, ratio to Korvane), then
+# the linearity of korvane-cli on ten times the data, then every output
+# format on 100,000 and 1,000,000 rows.
+#   bench/run.sh [RECORDS]     (default 1000000)
+#   BENCH_QUICK=1 bench/run.sh skips the ten-times run and TextFSM
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
 
-scripts/setup.sh --extra time python3 mawk
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
+scripts/setup.sh --extra time python3 python3-textfsm mawk
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF -DKORVANE_GUI=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target korvane-cli >/dev/null
+cli=build/release/bin/korvane-cli
 
 data_dir=build/bench
 mkdir -p "$data_dir"
-data="$data_dir/logins-$records.txt"
 template="$data_dir/logins-template.txt"
-if [ ! -f "$data" ] || [ ! -f "$template" ]; then
-  echo "Making $records records in $data ..."
-  python3 bench/make_logins.py "$data" "$template" "$records"
-fi
+make_data() { # records -> path
+  local path="$data_dir/logins-$1.txt"
+  if [ ! -f "$path" ] || [ ! -f "$template" ]; then
+    echo "Making $1 records in $path ..." >&2
+    python3 bench/make_logins.py "$path" "$template" "$1"
+  fi
+  echo "$path"
+}
+data=$(make_data "$records")
 bytes=$(stat -c %s "$data")
 
-# One untimed run warms the page cache; then the best of three.
+# One untimed run warms the page cache; then the best of RUNS runs.
+# Prints "seconds peak-kB".
 measure() {
+  local runs=$1; shift
   local best_s="" best_rss=""
-  "$@" >/dev/null 2>&1 || true
-  for _ in 1 2 3; do
-    /usr/bin/time -f '%e %M' -o "$data_dir/time.txt" "$@" >/dev/null 2>&1
-    read -r secs rss <"$data_dir/time.txt"
+  if [ "$runs" -gt 1 ]; then "$@" >/dev/null 2>&1 || true; fi
+  for _ in $(seq "$runs"); do
+    local t0 t1 secs rss
+    t0=$(date +%s.%N)
+    /usr/bin/time -f '%M' -o "$data_dir/time.txt" "$@" >/dev/null 2>"$data_dir/err.txt" || {
+      echo "failed: $*" >&2; cat "$data_dir/err.txt" >&2; return 1; }
+    t1=$(date +%s.%N)
+    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
+    rss=$(tail -n 1 "$data_dir/time.txt")
     if [ -z "$best_s" ] || awk "BEGIN{exit !($secs < $best_s)}"; then
       best_s=$secs
       best_rss=$rss
@@ -35,10 +52,70 @@ measure() {
   echo "$best_s $best_rss"
 }
 
-read -r secs rss < <(measure build/release/bin/korvane-cli --template "$template" --data "$data" \
-  -o "$data_dir/out.txt")
-awk -v b="$bytes" -v s="$secs" -v r="$rss" 'BEGIN {
-  printf "data: %.1f MB, %d records\n", b / 1e6, '"$records"'
-  printf "korvane-cli to TXT: %.2f s, %.1f MB/s, peak RSS %.0f MB (%.2f x the data)\n",
-         s, (s > 0 ? b / 1e6 / s : 0), r / 1024, r * 1024 / b
+rows=()
+add_row() { # name seconds rss
+  rows+=("$1|$2|$3")
+}
+
+read -r k_s k_rss < <(measure 3 "$cli" --template "$template" --data "$data" -o "$data_dir/out.txt")
+add_row "korvane-cli (to TXT)" "$k_s" "$k_rss"
+read -r s r < <(measure 3 sh -c "mawk -f bench/peers/logins.awk '$data' > '$data_dir/out-awk.txt'")
+add_row "mawk" "$s" "$r"
+awk_s=$s
+if [ -z "${BENCH_QUICK:-}" ]; then
+  read -r s r < <(measure 1 python3 bench/peers/textfsm_parse.py bench/peers/logins.textfsm "$data" \
+    "$data_dir/out-textfsm.txt")
+  add_row "python3-textfsm" "$s" "$r"
+fi
+read -r s r < <(measure 3 grep -c '^-----' "$data")
+add_row "grep -c" "$s" "$r"
+read -r s r < <(measure 3 wc -l "$data")
+add_row "wc -l" "$s" "$r"
+read -r s r < <(measure 3 sh -c "cat '$data' > '$data_dir/out-cat.txt'")
+add_row "cat (to a file)" "$s" "$r"
+rm -f "$data_dir/out-cat.txt"
+
+# The peers must have read the same records.
+if ! cmp -s "$data_dir/out.txt" <(tr -d '\r' <"$data_dir/out-awk.txt" | sed 's/$/\r/'); then
+  echo "warning: mawk's table differs from korvane-cli's" >&2
+fi
+if [ -f "$data_dir/out-textfsm.txt" ] && ! cmp -s "$data_dir/out-awk.txt" "$data_dir/out-textfsm.txt"; then
+  echo "warning: TextFSM's table differs from mawk's" >&2
+fi
+
+printf '\ndata: %s, %.1f MB, %d records\n\n' "$data" "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" "$records"
+printf '%-22s %10s %10s %14s %16s\n' "tool" "seconds" "MB/s" "peak RSS MB" "time / Korvane"
+for row in "${rows[@]}"; do
+  IFS='|' read -r name s r <<<"$row"
+  awk -v n="$name" -v s="$s" -v r="$r" -v b="$bytes" -v ks="$k_s" 'BEGIN {
+    mbs = (s > 0 ? b / 1e6 / s : 0)
+    printf "%-22s %10.3f %10.1f %14.0f %16s\n", n, s, mbs, r / 1024,
+           (n ~ /^korvane/ ? "-" : sprintf("%.2f", s / ks))
+  }'
+done
+awk -v r="$k_rss" -v b="$bytes" -v ks="$k_s" -v as="$awk_s" 'BEGIN {
+  printf "\nkorvane-cli peak RSS is %.2f x the data; throughput %.1f x mawk\n", r * 1024 / b, as / ks
 }'
+
+if [ -z "${BENCH_QUICK:-}" ]; then
+  big=$(make_data $((records * 10)))
+  read -r b_s b_rss < <(measure 1 "$cli" --template "$template" --data "$big" -o "$data_dir/out-big.txt")
+  rm -f "$data_dir/out-big.txt"
+  awk -v s1="$k_s" -v s10="$b_s" -v r="$b_rss" -v b="$(stat -c %s "$big")" 'BEGIN {
+    printf "\nten times the data: %.2f s (%.2f x the time), %.1f MB/s, peak RSS %.0f MB (%.2f x the data)\n",
+           s10, s10 / s1, b / 1e6 / s10, r / 1024, r * 1024 / b
+  }'
+fi
+
+# Every output format on a tenth of the rows and on all of them.
+small=$(make_data $((records / 10)))
+printf '\n%-8s %14s %14s %8s\n' "format" "$((records / 10)) rows s" "$records rows s" "ratio"
+for ext in txt csv html xml; do
+  out="$data_dir/out-format.$ext"
+  rm -f "$out"
+  read -r s1 _ < <(measure 1 "$cli" --template "$template" --data "$small" -o "$out")
+  rm -f "$out"
+  read -r s2 _ < <(measure 1 "$cli" --template "$template" --data "$data" -o "$out")
+  rm -f "$out"
+  awk -v e="$ext" -v a="$s1" -v b="$s2" 'BEGIN { printf "%-8s %14.3f %14.3f %8.1f\n", e, a, b, (a > 0 ? b / a : 0) }'
+done
