@@ -1,0 +1,102 @@
+#pragma once
+// The forms in which dialog layouts, menus and strings are kept. Positions
+// and sizes of dialogs are in dialog units: a quarter of the dialog font's
+// average character width horizontally, an eighth of its height vertically.
+
+#include <vector>
+
+enum class EControlKind {
+    ListView,
+    Edit,
+    PushButton,
+    DefPushButton,
+    Label,
+    GroupBox,
+    CheckBox,
+    Bitmap,
+    Icon,
+};
+
+// Styles a control may carry.
+enum EControlStyle : unsigned {
+    CS_NONE = 0,
+    CS_MULTILINE = 0x0001,    // edit: several lines
+    CS_WANTRETURN = 0x0002,   // edit: Enter inserts a line break
+    CS_HSCROLL = 0x0004,      // horizontal scroll bar (and no wrapping)
+    CS_VSCROLL = 0x0008,      // vertical scroll bar
+    CS_AUTOHSCROLL = 0x0010,  // single-line edit scrolls horizontally
+    CS_BORDER = 0x0020,
+    CS_TABSTOP = 0x0040,
+    CS_NOPREFIX = 0x0080,     // label: an ampersand is shown as it is
+    CS_NOTIFY = 0x0100,       // static: reports clicks
+    CS_SUNKEN = 0x0200,       // sunken edge
+    CS_REPORT = 0x0400,       // list view: report view
+    CS_SINGLESEL = 0x0800,    // list view: one selected row at most
+    CS_SHOWSELALWAYS = 0x1000,// list view: selection shown when unfocused
+};
+
+struct CControlTemplate
+{
+    int nId;             // -1 for a control without an id
+    EControlKind kind;
+    unsigned nStyle;
+    const char* pszCaption;
+    int x, y, cx, cy;    // dialog units
+    int nImage;          // bitmap or icon resource, 0 for none
+    const char* pszName; // object name, for tests and tools
+};
+
+// Window styles of a dialog.
+enum EDialogStyle : unsigned {
+    DS_CAPTION = 0x01,
+    DS_SYSMENU = 0x02,
+    DS_MINIMIZEBOX = 0x04,
+    DS_MODALFRAME = 0x08,
+    DS_APPWINDOW = 0x10, // shown in the task bar
+};
+
+struct CDialogTemplate
+{
+    int nId;
+    const char* pszCaption;
+    int cx, cy; // client size in dialog units
+    const char* pszFontFace;
+    int nPointSize;
+    int nMenu; // 0 for none
+    unsigned nStyle;
+    std::vector<CControlTemplate> controls;
+};
+
+struct CMenuItemTemplate
+{
+    const char* pszText; // nullptr for a separator
+    int nId;
+    const char* pszName;
+};
+
+struct CMenuPopupTemplate
+{
+    const char* pszText;
+    std::vector<CMenuItemTemplate> items;
+};
+
+struct CMenuTemplate
+{
+    int nId;
+    std::vector<CMenuPopupTemplate> popups;
+};
+
+namespace res {
+
+// nullptr when there is no resource of that id.
+const CDialogTemplate* FindDialog(int nId);
+const CMenuTemplate* FindMenu(int nId);
+// The empty string when there is none.
+const char* LoadString(int nId);
+// Where the image of a bitmap, icon or cursor resource is kept (a Qt
+// resource path), or nullptr.
+const char* ImagePath(int nId);
+// The hot spot of a cursor resource.
+void CursorHotSpot(int nId, int& x, int& y);
+
+} // namespace res
