@@ -38,6 +38,19 @@ void NoteMisses(const CTemplateLine& line, const CValueList& values, size_t nBef
     }
 }
 
+// Counts a line that did not fit, and tells why while the first ones are
+// listed.
+void NoteNotFitting(const CTemplateLine& line, size_t j, string_view D, CWalkStats& stats)
+{
+    ++stats.nNotFitting;
+    if (stats.notFitting.size() >= kMaxNotesListed)
+        return;
+    CFitBreak brk;
+    if (FitLine(line.fit, D, EFitRules::Lines, nullptr, &brk))
+        return;
+    stats.notFitting.push_back(CLineNote{stats.nLines, j + 1, FitBreakText(line.fit, D, brk)});
+}
+
 } // namespace
 
 bool WalkLines(const std::vector<CTemplateLine>& lines, string_view data, size_t nPos,
@@ -76,10 +89,13 @@ bool WalkLines(const std::vector<CTemplateLine>& lines, string_view data, size_t
             } else {
                 const size_t nLineOffset = nDataStart + static_cast<size_t>(D.data() - data.data());
                 const size_t nBefore = pValues->size();
-                MatchLine(line, D, nLineOffset, data.data() + data.size(), *pValues);
+                const bool bFits =
+                    MatchLine(line, D, nLineOffset, data.data() + data.size(), *pValues);
                 if (pStats != nullptr && pStats->nOpenMisses > 0 &&
                     pValues->size() - nBefore < line.names.size())
                     NoteMisses(line, *pValues, nBefore, *pStats);
+                if (pStats != nullptr && !bFits)
+                    NoteNotFitting(line, j, D, *pStats);
             }
             j = j + 1 < nTemplateLines ? j + 1 : 0;
         }

@@ -4,6 +4,7 @@
 // blank too, a template line without placeholders must equal its data line
 // or the walk stops, and a line with placeholders captures its fields.
 
+#include "LineNote.h"
 #include "TemplateLine.h"
 
 #include <string>
@@ -16,17 +17,19 @@ class CValueList;
 // walk visited, from 1.
 struct CWalkStats
 {
-    size_t nLines = 0;               // lines visited
-    size_t nSkipped = 0;             // blank lines passed over
-    size_t nLastFilled = 0;          // the last visited line that is not blank, or 0
-    size_t nSkippedBeforeFilled = 0; // blank lines passed over before it
-    bool bStopped = false;           // the walk stopped at nLastFilled
-    size_t nStopTemplateLine = 0;    // the template line (0-based) it did not equal
-    std::string_view stopText;       // the line, trimmed
-    std::vector<size_t> firstMiss;   // by name index: the first line where the
-                                     // field captured nothing, or 0
-    size_t nOpenMisses = 0;          // names without a first miss yet
-    std::vector<size_t> capturedOn;  // by name index: the last line it captured on
+    size_t nLines = 0;                 // lines visited
+    size_t nSkipped = 0;               // blank lines passed over
+    size_t nLastFilled = 0;            // the last visited line that is not blank, or 0
+    size_t nSkippedBeforeFilled = 0;   // blank lines passed over before it
+    bool bStopped = false;             // the walk stopped at nLastFilled
+    size_t nStopTemplateLine = 0;      // the template line (0-based) it did not equal
+    std::string_view stopText;         // the line, trimmed
+    std::vector<size_t> firstMiss;     // by name index: the first line where the
+                                       // field captured nothing, or 0
+    size_t nOpenMisses = 0;            // names without a first miss yet
+    std::vector<size_t> capturedOn;    // by name index: the last line it captured on
+    size_t nNotFitting = 0;            // lines with placeholders that did not fit
+    std::vector<CLineNote> notFitting; // the first ones, numbered as the lines above
 
     // Empties the stats for a walk whose values use nNames field names.
     void Reset(size_t nNames);

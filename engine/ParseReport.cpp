@@ -13,6 +13,40 @@ CString Count(size_t n, const char* pszOne, const char* pszMany)
     return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
 }
 
+// A count with its thousands set apart by commas, as in 6,782.
+CString Grouped(size_t n)
+{
+    CString strDigits = std::to_string(n);
+    for (size_t nAt = strDigits.size(); nAt > 3;) {
+        nAt -= 3;
+        strDigits.insert(nAt, 1, ',');
+    }
+    return strDigits;
+}
+
+CString GroupedCount(size_t n, const char* pszOne, const char* pszMany)
+{
+    return Grouped(n) + " " + (n == 1 ? pszOne : pszMany);
+}
+
+CString LineRange(size_t nFirst, size_t nLast)
+{
+    return nFirst == nLast ? "line " + std::to_string(nFirst)
+                           : "lines " + std::to_string(nFirst) + "-" + std::to_string(nLast);
+}
+
+// "line 12 (template line 2): why".
+CString LineNoteText(const CLineNote& note)
+{
+    return "line " + std::to_string(note.nLine) + " (template line " +
+        std::to_string(note.nTemplateLine) + "): " + note.strReason;
+}
+
+CString DropNoteText(const CDropNote& note)
+{
+    return LineRange(note.nFirstLine, note.nLastLine) + ": " + note.Reason();
+}
+
 CString Quoted(std::string_view text)
 {
     // A sentence shows the start of a long line.
@@ -30,6 +64,8 @@ const char* EndKey(CParseReport::EEnd eEnd)
         return "mismatch";
     case CParseReport::EEnd::TooFewLines:
         return "too-few-lines";
+    case CParseReport::EEnd::TemplateError:
+        return "template-error";
     case CParseReport::EEnd::EndOfData:
         break;
     }
@@ -49,12 +85,76 @@ CString EmptyFieldsSentence(const CParseReport& report)
     return strText.empty() ? strText : strText + ".";
 }
 
+// What the line walk tells of the lines that did not fit, or nothing.
+CString NotFittingSentence(const CParseReport& report)
+{
+    if (report.nNotFitting == 0)
+        return {};
+    CString strText = " " +
+        Count(report.nNotFitting, "line did not fit its template line",
+              "lines did not fit their template lines");
+    if (!report.notFitting.empty())
+        strText += "; the first is " + LineNoteText(report.notFitting.front());
+    return strText + ".";
+}
+
+CString RecordsSentence(const CParseReport& report, const CString& strFrom)
+{
+    if (report.eEnd == CParseReport::EEnd::TemplateError)
+        return "No records" + strFrom + ": template line " +
+            std::to_string(report.nTemplateErrorLine) +
+            " cannot be read by records: " + report.strTemplateError + ".";
+    CString strText = GroupedCount(report.nRecords, "record", "records") + strFrom;
+    strText += "; " + GroupedCount(report.nSkipped, "line", "lines") + " skipped";
+    strText += "; " + GroupedCount(report.nDropped, "record", "records") + " dropped";
+    if (!report.dropped.empty())
+        strText += ", the first at " + DropNoteText(report.dropped.front());
+    return strText + "." + EmptyFieldsSentence(report);
+}
+
+void AppendJsonNotes(CString& strJson, const char* pszKey, size_t nCount,
+                     const std::vector<CLineNote>& notes)
+{
+    strJson += CString(",\"") + pszKey + "\":{\"count\":" + std::to_string(nCount) + ",\"first\":[";
+    for (size_t i = 0; i < notes.size(); ++i) {
+        strJson += (i > 0 ? ",{\"line\":" : "{\"line\":") + std::to_string(notes[i].nLine) +
+            ",\"templateLine\":" + std::to_string(notes[i].nTemplateLine) + ",\"reason\":";
+        str::AppendJsonString(strJson, notes[i].strReason);
+        strJson += "}";
+    }
+    strJson += "]}";
+}
+
 } // namespace
+
+CString CDropNote::Reason() const
+{
+    if (bTooLong)
+        return "the record grew past the bound of a record's lines";
+    if (nBreakLine == 0)
+        return "the data ends before template line " + std::to_string(nTemplateLine);
+    return "line " + std::to_string(nBreakLine) + " does not fit template line " +
+        std::to_string(nTemplateLine);
+}
+
+size_t CParseReport::FirstFaultLine() const
+{
+    if (eEnd == EEnd::Mismatch)
+        return nStopLine;
+    if (!dropped.empty())
+        return dropped.front().nBreakLine != 0 ? dropped.front().nBreakLine
+                                               : dropped.front().nFirstLine;
+    if (bRecords && nRecords == 0 && !skipped.empty())
+        return skipped.front().nLine;
+    if (!notFitting.empty())
+        return notFitting.front().nLine;
+    return 0;
+}
 
 std::vector<const CFieldReport*> CParseReport::EmptyFields() const
 {
     std::vector<const CFieldReport*> empty;
-    if (eEnd == EEnd::TooFewLines)
+    if (eEnd == EEnd::TooFewLines || eEnd == EEnd::TemplateError)
         return empty;
     for (const CFieldReport& field : fields) {
         if (field.nValues == 0)
@@ -91,6 +191,13 @@ void CReportBuilder::AddWalk(const CWalkStats& stats, const std::vector<size_t>&
         r.nLines = m_nOffset + stats.nLastFilled;
         r.nBlankLines = m_nSkippedTotal + stats.nSkippedBeforeFilled;
     }
+    r.nNotFitting += stats.nNotFitting;
+    for (const CLineNote& note : stats.notFitting) {
+        if (r.notFitting.size() >= CParseReport::kMaxListed)
+            break;
+        r.notFitting.push_back(note);
+        r.notFitting.back().nLine += m_nOffset;
+    }
     if (stats.bStopped) {
         r.eEnd = CParseReport::EEnd::Mismatch;
         r.nStopLine = m_nOffset + stats.nLastFilled;
@@ -103,9 +210,46 @@ void CReportBuilder::AddWalk(const CWalkStats& stats, const std::vector<size_t>&
     m_nSkippedTotal += stats.nSkipped;
 }
 
+void CReportBuilder::AddColumnValues(const std::vector<size_t>& counts)
+{
+    for (size_t i = 0; i < counts.size() && i < m_report.fields.size(); ++i) {
+        m_report.fields[i].nValues += counts[i];
+        m_report.nValues += counts[i];
+    }
+}
+
+void CReportBuilder::AddSkipped(size_t nCount, std::vector<CLineNote> notes)
+{
+    m_report.nSkipped += nCount;
+    for (CLineNote& note : notes) {
+        if (!ListsSkipped())
+            break;
+        m_report.skipped.push_back(std::move(note));
+    }
+}
+
+void CReportBuilder::AddDropped(size_t nCount, std::vector<CDropNote> notes)
+{
+    m_report.nDropped += nCount;
+    for (CDropNote& note : notes) {
+        if (!ListsDropped())
+            break;
+        m_report.dropped.push_back(note);
+    }
+}
+
+void CReportBuilder::TemplateError(size_t nLine, const CString& strError)
+{
+    m_report.eEnd = CParseReport::EEnd::TemplateError;
+    m_report.nTemplateErrorLine = nLine;
+    m_report.strTemplateError = strError;
+}
+
 CString ReportSentence(const CParseReport& report)
 {
     const CString strFrom = report.strSource.empty() ? CString() : " from " + report.strSource;
+    if (report.bRecords)
+        return RecordsSentence(report, strFrom);
     switch (report.eEnd) {
     case CParseReport::EEnd::TooFewLines:
         return "No records" + strFrom + ": the template has " +
@@ -114,15 +258,17 @@ CString ReportSentence(const CParseReport& report)
         return "Stopped at line " + std::to_string(report.nStopLine) + " of the data after " +
             Count(report.nRecords, "record", "records") + ": the template's line " +
             std::to_string(report.nTemplateLine) + " expects " + Quoted(report.strTemplateText) +
-            ", the data has " + Quoted(report.strStopText) + "." + EmptyFieldsSentence(report);
+            ", the data has " + Quoted(report.strStopText) + "." + EmptyFieldsSentence(report) +
+            NotFittingSentence(report);
     case CParseReport::EEnd::EndOfData:
+    case CParseReport::EEnd::TemplateError:
         break;
     }
     CString strLines = Count(report.nLines, "line", "lines");
     if (report.nBlankLines > 0)
         strLines += ", " + std::to_string(report.nBlankLines) + " blank";
     return Count(report.nRecords, "record", "records") + " (" + strLines + ")" + strFrom + "." +
-        EmptyFieldsSentence(report);
+        EmptyFieldsSentence(report) + NotFittingSentence(report);
 }
 
 CString ReportText(const CParseReport& report)
@@ -132,11 +278,31 @@ CString ReportText(const CParseReport& report)
         strText += "data: " + report.strSource + "\n";
     strText += "lines walked: " + std::to_string(report.nLines) + " (" +
         std::to_string(report.nBlankLines) + " blank passed over)\n";
+    if (report.bRecords)
+        strText += "mode: records\n";
     strText += "records: " + std::to_string(report.nRecords) + "\n";
     strText += "values: " + std::to_string(report.nValues) + "\n";
+    strText += "rows with empty cells: " + std::to_string(report.nRowsWithEmpty) + "\n";
+    if (report.bRecords) {
+        strText += "lines skipped: " + std::to_string(report.nSkipped) + "\n";
+        for (const CLineNote& note : report.skipped)
+            strText += "  " + LineNoteText(note) + "\n";
+        strText += "records dropped: " + std::to_string(report.nDropped) + "\n";
+        for (const CDropNote& note : report.dropped)
+            strText += "  " + DropNoteText(note) + "\n";
+    } else if (report.nNotFitting > 0) {
+        strText += "lines that did not fit: " + std::to_string(report.nNotFitting) + "\n";
+        for (const CLineNote& note : report.notFitting)
+            strText += "  " + LineNoteText(note) + "\n";
+        strText += "hint: --records skips the lines that do not fit and keeps whole records\n";
+    }
     switch (report.eEnd) {
     case CParseReport::EEnd::EndOfData:
         strText += "end: the end of the data\n";
+        break;
+    case CParseReport::EEnd::TemplateError:
+        strText += "end: template line " + std::to_string(report.nTemplateErrorLine) +
+            " cannot be read by records: " + report.strTemplateError + "\n";
         break;
     case CParseReport::EEnd::Mismatch:
         strText += "end: stopped at data line " + std::to_string(report.nStopLine) +
@@ -175,6 +341,12 @@ CString ReportJson(const CParseReport& report)
         str::AppendJsonString(strJson, report.strTemplateText);
         strJson += "}";
     }
+    if (report.eEnd == CParseReport::EEnd::TemplateError) {
+        strJson += ",\"templateError\":{\"line\":" + std::to_string(report.nTemplateErrorLine) +
+            ",\"text\":";
+        str::AppendJsonString(strJson, report.strTemplateError);
+        strJson += "}";
+    }
     strJson += ",\"fields\":[";
     for (size_t i = 0; i < report.fields.size(); ++i) {
         const CFieldReport& field = report.fields[i];
@@ -185,5 +357,23 @@ CString ReportJson(const CParseReport& report)
         strJson += ",\"values\":" + std::to_string(field.nValues) +
             ",\"firstMissLine\":" + std::to_string(field.nFirstMissLine) + "}";
     }
-    return strJson + "]}";
+    strJson += "],\"mode\":\"";
+    strJson += report.bRecords ? "records" : "lines";
+    strJson += "\",\"rowsWithEmptyCells\":" + std::to_string(report.nRowsWithEmpty);
+    if (!report.bRecords) {
+        AppendJsonNotes(strJson, "notFitting", report.nNotFitting, report.notFitting);
+        return strJson + "}";
+    }
+    AppendJsonNotes(strJson, "skipped", report.nSkipped, report.skipped);
+    strJson += ",\"dropped\":{\"count\":" + std::to_string(report.nDropped) + ",\"first\":[";
+    for (size_t i = 0; i < report.dropped.size(); ++i) {
+        const CDropNote& note = report.dropped[i];
+        strJson += (i > 0 ? ",{\"firstLine\":" : "{\"firstLine\":") +
+            std::to_string(note.nFirstLine) + ",\"lastLine\":" + std::to_string(note.nLastLine) +
+            ",\"breakLine\":" + std::to_string(note.nBreakLine) +
+            ",\"templateLine\":" + std::to_string(note.nTemplateLine) + ",\"reason\":";
+        str::AppendJsonString(strJson, note.Reason());
+        strJson += "}";
+    }
+    return strJson + "]}}";
 }

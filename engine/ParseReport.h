@@ -4,6 +4,7 @@
 // the fields that captured nothing. The window shows it in one sentence;
 // the command line prints it as text or JSON.
 
+#include "LineNote.h"
 #include "framework/StringTypes.h"
 
 #include <cstddef>
@@ -23,9 +24,10 @@ struct CFieldReport
 struct CParseReport
 {
     enum class EEnd {
-        EndOfData,   // the walk reached the end of the data
-        Mismatch,    // a template line without placeholders did not equal its data line
-        TooFewLines, // the template has more lines than the data
+        EndOfData,     // the walk reached the end of the data
+        Mismatch,      // a template line without placeholders did not equal its data line
+        TooFewLines,   // the template has more lines than the data
+        TemplateError, // record mode cannot read the template
     };
 
     // Data lines are numbered from 1 in the text as loaded (its first line
@@ -42,8 +44,28 @@ struct CParseReport
     size_t nTemplateLines = 0;        // the template's lines
     std::vector<CFieldReport> fields; // in column order
     CString strSource;                // which texts were parsed, for the reader
+    size_t nRowsWithEmpty = 0;        // rows with at least one empty cell
+    // The line walk: data lines with placeholders that did not fit their
+    // template line (values are captured from them all the same).
+    size_t nNotFitting = 0;
+    std::vector<CLineNote> notFitting; // the first ones
+    // Record mode: the lines that fitted nothing and the records dropped.
+    bool bRecords = false;
+    size_t nSkipped = 0;
+    std::vector<CLineNote> skipped; // the first ones
+    size_t nDropped = 0;
+    std::vector<CDropNote> dropped; // the first ones
+    // TemplateError: the template line and what is wrong with it.
+    size_t nTemplateErrorLine = 0;
+    CString strTemplateError;
 
     static constexpr size_t kMaxLineText = 1000;
+    static constexpr size_t kMaxListed = kMaxNotesListed;
+
+    // Where the first fault of the data lies, for the reader to look:
+    // the line of a stop, of the first record dropped, or of the first
+    // line that did not fit; 0 when there is none.
+    size_t FirstFaultLine() const;
 
     // The fields that captured no value at all.
     std::vector<const CFieldReport*> EmptyFields() const;
@@ -63,8 +85,20 @@ public:
     void AddWalk(const CWalkStats& stats, const std::vector<size_t>& valueCounts);
     // Rows formed.
     void AddRows(size_t nRows) { m_report.nRecords += nRows; }
+    void AddRowsWithEmpty(size_t nRows) { m_report.nRowsWithEmpty += nRows; }
+    // Record mode: the values of the rows formed, by column.
+    void AddColumnValues(const std::vector<size_t>& counts);
+    void AddSkipped(size_t nCount, std::vector<CLineNote> notes);
+    void AddDropped(size_t nCount, std::vector<CDropNote> notes);
+    // Whether a line of that kind would still be listed.
+    bool ListsSkipped() const { return m_report.skipped.size() < CParseReport::kMaxListed; }
+    bool ListsDropped() const { return m_report.dropped.size() < CParseReport::kMaxListed; }
     // The data has fewer lines than the template: nothing was walked.
     void TooFewLines() { m_report.eEnd = CParseReport::EEnd::TooFewLines; }
+    // Record mode cannot read the template.
+    void TemplateError(size_t nLine, const CString& strError);
+    // A report of record mode.
+    void SetRecords() { m_report.bRecords = true; }
 
     const CParseReport& Get() const { return m_report; }
 

@@ -16,6 +16,10 @@ struct CParseSettings
     CString strEndTag;
     CString strAllowedChars;
     CString strCrCl; // the line-break convention as typed
+    // Record mode: lines that do not fit are skipped and rows come from
+    // whole records (see RecordWalk.h); off, the line walk.
+    bool bRecords = false;
+    CString strJoin = ", "; // between the values of a field captured more than once
 };
 
 // The window's defaults; the CR/CL text is the four characters \r\n.

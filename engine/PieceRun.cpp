@@ -1,12 +1,7 @@
 #include "PieceRun.h"
 
-#include "LineWalk.h"
-#include "ParseReport.h"
-#include "ParseResult.h"
-#include "PieceMatcher.h"
+#include "PieceRows.h"
 #include "PieceSource.h"
-#include "RowAssembler.h"
-#include "ValueList.h"
 #include "framework/File.h"
 #include "framework/TestHook.h"
 
@@ -17,32 +12,6 @@
 #include <utility>
 
 using std::string_view;
-
-// What one piece gives, before the pieces are put in order: the values
-// that belong to the row open before it, its rows that a later value of
-// the piece closes, and the cells of the row it leaves open.
-struct CPieceRows
-{
-    bool bReady = false;
-    bool bPastEnd = false;     // the text has no such piece
-    bool bStopped = false;     // the walk stopped in this piece
-    bool bFailed = false;      // strError says why
-    bool bFewLines = false;    // the first piece is too short to apply the line-count rule
-    bool bTooFewLines = false; // the whole text has fewer lines than the template
-    bool bAscii = true;        // read the same as UTF-8 and as Windows-1252
-    CString strError;
-    std::vector<std::pair<int, CString>> prefix;
-    bool bHasRow = false;
-    CString strRows;                     // the closed rows, formatted
-    std::unique_ptr<CString> pText;      // the piece, where the cells below refer
-    std::shared_ptr<const void> pShared; // or the stream's bytes they refer to
-    std::vector<string_view> cells;      // the closed rows, unformatted
-    std::vector<CString> lastRow;
-    size_t nRows = 0; // closed rows, formatted or not
-    CWalkStats stats; // its stop text is strStopText
-    CString strStopText;
-    std::vector<size_t> valueCounts; // by name index
-};
 
 struct CPieceRun::CSlot
 {
@@ -74,15 +43,11 @@ bool CRowOutput::Row(const string_view* pCells)
     return Text(m_strScratch);
 }
 
-CPieceRun::CPieceRun(const CString& strName, const CPieceMatcher& matcher,
-                     const std::vector<int>& columnOf, CRowOutput& output, CPieceSource& source,
-                     bool bUtf8, bool bCheckUtf8, CReportBuilder& report, CRunStart start)
-    : m_strName(strName), m_matcher(matcher), m_columnOf(columnOf), m_output(output),
-      m_source(source), m_bUtf8(bUtf8), m_bCheckUtf8(bCheckUtf8), m_report(report),
-      m_nFirst(start.nPiece),
-      m_nNames(static_cast<size_t>(matcher.GetNames().m_listValues.GetNameCount())),
-      m_nCount(source.GetCount()), m_nNext(start.nPiece), m_nMerged(start.nPiece),
-      m_nBase(start.nPiece), m_bOpen(start.bOpen), m_openRow(std::move(start.openRow))
+CPieceRun::CPieceRun(const CString& strName, IPieceWalk& walk, CPieceSource& source, bool bUtf8,
+                     bool bCheckUtf8, CRunStart start)
+    : m_strName(strName), m_walk(walk), m_source(source), m_bUtf8(bUtf8), m_bCheckUtf8(bCheckUtf8),
+      m_nFirst(start.nPiece), m_nCount(source.GetCount()), m_nNext(start.nPiece),
+      m_nMerged(start.nPiece), m_nBase(start.nPiece)
 {
     CSlot& first = Slot(m_nFirst);
     first.jStart = start.j;
@@ -147,8 +112,7 @@ void CPieceRun::Work()
 {
     CPieceText piece;
     CPieceBuffers buffers;
-    CValueList values;
-    CRowAssembler assembler(m_columnOf, m_output.GetColumnCount());
+    const std::unique_ptr<IPieceWalk::CScratch> pScratch = m_walk.NewScratch();
     for (;;) {
         size_t k = 0;
         {
@@ -163,7 +127,7 @@ void CPieceRun::Work()
         }
         CPieceRows rows;
         try {
-            if (!ParsePiece(k, piece, buffers, values, assembler, rows))
+            if (!ParsePiece(k, piece, buffers, *pScratch, rows))
                 return;
         } catch (const std::exception& e) {
             rows = CPieceRows();
@@ -186,8 +150,8 @@ void CPieceRun::Work()
 }
 
 // False when the run no longer needs the piece.
-bool CPieceRun::ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers, CValueList& values,
-                           CRowAssembler& assembler, CPieceRows& rows)
+bool CPieceRun::ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers,
+                           IPieceWalk::CScratch& scratch, CPieceRows& rows)
 {
     testhook::Reached("parse");
     if (!m_source.Read(k, m_bUtf8, piece, buffers, rows.strError)) {
@@ -199,117 +163,41 @@ bool CPieceRun::ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers, 
         return true;
     }
     rows.bAscii = piece.bAscii;
-    string_view text = piece.text;
-    if (m_output.GetFormatter() == nullptr && !piece.strOwned.empty()) {
-        // The rows are passed on as cells of the piece, which must live
-        // until then.
-        const auto nStart = static_cast<size_t>(text.data() - piece.strOwned.data());
+    rows.text = piece.text;
+    if (m_walk.KeepsText() && !piece.strOwned.empty()) {
+        // What the piece gives refers to its text, which must live until
+        // the piece is passed on.
+        const auto nStart = static_cast<size_t>(rows.text.data() - piece.strOwned.data());
         rows.pText = std::make_unique<CString>(std::move(piece.strOwned));
-        text = string_view(*rows.pText).substr(nStart, text.size());
+        rows.text = string_view(*rows.pText).substr(nStart, rows.text.size());
     }
     rows.pShared = piece.pShared;
-    const bool bLast = piece.bLast;
-    if (bLast) {
+    if (piece.bLast) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_nCount = std::min(m_nCount, k + 1);
     }
-    if (k == 0 && !m_matcher.HasEnoughLines(text)) {
-        // With fewer data lines than template lines nothing is recorded.
-        rows.bFewLines = !bLast;
-        rows.bTooFewLines = bLast;
-        return true;
-    }
-    size_t j = 0;
+    return m_walk.Parse(*this, k, piece.bLast, scratch, rows);
+}
+
+bool CPieceRun::WaitStart(size_t k, size_t& j)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait(lock, [&]() { return m_bCancel || k > m_nStopAt || Slot(k).bJKnown; });
+    if (!Slot(k).bJKnown)
+        return false;
+    j = Slot(k).jStart;
+    return true;
+}
+
+void CPieceRun::PublishStart(size_t k, size_t j)
+{
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [&]() { return m_bCancel || k > m_nStopAt || Slot(k).bJKnown; });
-        if (!Slot(k).bJKnown)
-            return false;
-        j = Slot(k).jStart;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        CSlot& next = Slot(k + 1);
+        next.jStart = j;
+        next.bJKnown = true;
     }
-    if (!bLast) {
-        const size_t jNext = m_matcher.Skip(text, j);
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            CSlot& next = Slot(k + 1);
-            next.jStart = jNext;
-            next.bJKnown = true;
-        }
-        m_cv.notify_all();
-    }
-    values.ClearValues();
-    values.BorrowSource(text);
-    rows.stats.Reset(m_nNames);
-    rows.bStopped = !m_matcher.Match(text, j, bLast, values, &rows.stats);
-    // The piece's text may be read again for the next piece before the
-    // report takes the stop: it gets a copy.
-    rows.strStopText.assign(rows.stats.stopText.substr(0, CParseReport::kMaxLineText));
-    rows.stats.stopText = {};
-    rows.valueCounts.assign(m_nNames, 0);
-    for (size_t i = 0; i < values.size(); ++i)
-        ++rows.valueCounts[static_cast<size_t>(values.NameIndexAt(i))];
-    KeepRows(assembler, values, rows);
-    return true;
-}
-
-// The rows of the piece's values, formatted where the sink can take text.
-void CPieceRun::KeepRows(CRowAssembler& assembler, const CValueList& values, CPieceRows& rows) const
-{
-    assembler.Reset();
-    const int nColumns = assembler.GetColumnCount();
-    if (const IRowFormatter* pFormatter = m_output.GetFormatter()) {
-        rows.strRows.reserve(values.GetSource().size());
-        assembler.Add(values, [&](const string_view* pCells) {
-            pFormatter->FormatRow(rows.strRows, pCells, -1);
-            ++rows.nRows;
-        });
-    } else {
-        assembler.Add(values, [&](const string_view* pCells) {
-            rows.cells.insert(rows.cells.end(), pCells, pCells + nColumns);
-            ++rows.nRows;
-        });
-    }
-    for (const auto& [nCol, value] : assembler.GetPrefix())
-        rows.prefix.emplace_back(nCol, CString(value));
-    rows.bHasRow = assembler.HasOpenRow();
-    if (rows.bHasRow)
-        rows.lastRow.assign(assembler.GetOpenRow().begin(), assembler.GetOpenRow().end());
-}
-
-bool CPieceRun::PassOpenRow()
-{
-    const std::vector<string_view> cells(m_openRow.begin(), m_openRow.end());
-    if (!m_output.Row(cells.data()))
-        return false;
-    m_report.AddRows(1);
-    return true;
-}
-
-// Passes on what a piece closes: the row open before it, then its own.
-bool CPieceRun::PassPiece(CPieceRows& rows)
-{
-    if (m_bOpen) {
-        for (auto& [nCol, strValue] : rows.prefix)
-            m_openRow[static_cast<size_t>(nCol)] = std::move(strValue);
-    }
-    if (!rows.bHasRow)
-        return true;
-    if (m_bOpen && !PassOpenRow())
-        return false;
-    m_report.AddRows(rows.nRows);
-    if (m_output.GetFormatter() != nullptr) {
-        if (!m_output.Text(rows.strRows))
-            return false;
-    } else {
-        const auto nColumns = static_cast<size_t>(m_output.GetColumnCount());
-        for (size_t i = 0; i + nColumns <= rows.cells.size() && nColumns > 0; i += nColumns) {
-            if (!m_output.Row(rows.cells.data() + i))
-                return false;
-        }
-    }
-    m_openRow = std::move(rows.lastRow);
-    m_bOpen = true;
-    return true;
+    m_cv.notify_all();
 }
 
 // Puts the pieces' rows in order and hands them on.
@@ -344,7 +232,7 @@ ERunResult CPieceRun::Merge(CString& strError)
                 return ERunResult::Failed;
             }
             if (!bUtf8) {
-                m_stop = CRunStart{k, jStart, m_bOpen, m_openRow};
+                m_stop = CRunStart{k, jStart};
                 return ERunResult::NotUtf8;
             }
             m_bCheckUtf8 = false;
@@ -355,12 +243,8 @@ ERunResult CPieceRun::Merge(CString& strError)
         }
         if (rows.bFewLines)
             return ERunResult::FewLines;
-        if (rows.bTooFewLines)
-            m_report.TooFewLines();
-        rows.stats.stopText = rows.strStopText;
-        m_report.AddWalk(rows.stats, rows.valueCounts);
-        if (!pass([&]() { return PassPiece(rows); })) {
-            strError = m_output.GetError();
+        if (!pass([&]() { return m_walk.Pass(rows); })) {
+            strError = m_walk.GetError();
             return ERunResult::Failed;
         }
         if (rows.bStopped)
@@ -375,8 +259,8 @@ ERunResult CPieceRun::Merge(CString& strError)
         m_source.Release(k);
         m_cv.notify_all();
     }
-    if (m_bOpen && !pass([&]() { return PassOpenRow(); })) {
-        strError = m_output.GetError();
+    if (!pass([&]() { return m_walk.Finish(); })) {
+        strError = m_walk.GetError();
         return ERunResult::Failed;
     }
     return ERunResult::Done;

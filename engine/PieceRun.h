@@ -1,7 +1,8 @@
 #pragma once
 // The piece engine: the pieces of a text are parsed on several threads,
-// each into the rows that its values close, and the rows are put in order
-// and handed to a row sink on the calling thread.
+// each into what its lines give, and put in order and handed on on the
+// calling thread. What a piece gives and how it is handed on is the walk's
+// (IPieceWalk): the line walk's rows, or the record walk's.
 
 #include "framework/RowSink.h"
 #include "framework/StringTypes.h"
@@ -14,11 +15,8 @@
 #include <string_view>
 #include <vector>
 
-class CPieceMatcher;
 class CPieceSource;
-class CReportBuilder;
-class CRowAssembler;
-class CValueList;
+struct CDropNote;
 struct CPieceBuffers;
 struct CPieceRows;
 struct CPieceText;
@@ -44,14 +42,25 @@ private:
     CString m_strScratch;
 };
 
+// What a parse found where, for a view of the data that shows it (the live
+// preview). Used with a text parsed as one piece.
+class IParseTrace
+{
+public:
+    virtual ~IParseTrace() = default;
+    // A captured value of a column: a view into the parsed text.
+    virtual void Value(std::string_view value, int nColumn) = 0;
+    // Record mode: a line that fitted nothing, and a record dropped.
+    virtual void Skipped(size_t /*nLine*/, const CString& /*strReason*/) {}
+    virtual void Dropped(const CDropNote& /*note*/) {}
+};
+
 // Where a run starts: at a piece, with the template line that piece starts
-// with and the row the pieces before it left open.
+// with (for a walk that needs it).
 struct CRunStart
 {
     size_t nPiece = 0;
     size_t j = 0;
-    bool bOpen = false;
-    std::vector<CString> openRow;
 };
 
 enum class ERunResult {
@@ -61,17 +70,47 @@ enum class ERunResult {
     NotUtf8,  // the text is not UTF-8: a run as Windows-1252 goes on from GetStop
 };
 
+class CPieceRun;
+
+// What a run does with the pieces: parse each on a worker thread, and hand
+// each on, in order, on the calling thread. The walk keeps what the pieces
+// passed on leave open for the next, so that a second run of the same text
+// goes on where the first stopped.
+class IPieceWalk
+{
+public:
+    // A worker's buffers, kept from piece to piece.
+    struct CScratch
+    {
+        virtual ~CScratch() = default;
+    };
+
+    virtual ~IPieceWalk() = default;
+    virtual std::unique_ptr<CScratch> NewScratch() const = 0;
+    // Whether what a piece gives refers to its text, which must then stay
+    // until the piece is handed on.
+    virtual bool KeepsText() const = 0;
+    // Parses piece k, whose text rows.text is (on a worker thread, for
+    // several pieces at once). False when the run no longer needs it.
+    virtual bool Parse(CPieceRun& run, size_t k, bool bLast, CScratch& scratch,
+                       CPieceRows& rows) const = 0;
+    // Hands piece k on (in order, on the calling thread); false when the
+    // output refused.
+    virtual bool Pass(CPieceRows& rows) = 0;
+    // Hands on what the last piece left open.
+    virtual bool Finish() = 0;
+    virtual CString GetError() const = 0;
+};
+
 class CPieceRun
 {
 public:
     // Reads the pieces as UTF-8 or Windows-1252 by bUtf8. With bCheckUtf8
     // the pieces are read as UTF-8 before the text has been checked: pieces
     // of plain ASCII read the same either way, and at the first other piece
-    // the source is asked before that piece is passed on. The report takes
-    // the walk of every piece passed on, and the rows.
-    CPieceRun(const CString& strName, const CPieceMatcher& matcher,
-              const std::vector<int>& columnOf, CRowOutput& output, CPieceSource& source,
-              bool bUtf8, bool bCheckUtf8, CReportBuilder& report, CRunStart start);
+    // the source is asked before that piece is passed on.
+    CPieceRun(const CString& strName, IPieceWalk& walk, CPieceSource& source, bool bUtf8,
+              bool bCheckUtf8, CRunStart start);
     ~CPieceRun();
     CPieceRun(const CPieceRun&) = delete;
     CPieceRun& operator=(const CPieceRun&) = delete;
@@ -81,29 +120,28 @@ public:
     // After NotUtf8: where the run stopped.
     const CRunStart& GetStop() const { return m_stop; }
 
+    // For a walk whose pieces start at a template line that the piece before
+    // tells: waits until piece k's is known (false when the run ends first),
+    // and tells piece k + 1's.
+    bool WaitStart(size_t k, size_t& j);
+    void PublishStart(size_t k, size_t j);
+
 private:
     struct CSlot;
 
     CString FailureText(const std::exception& e) const;
     CSlot& Slot(size_t k);
     void Work();
-    bool ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers, CValueList& values,
-                    CRowAssembler& assembler, CPieceRows& rows);
-    void KeepRows(CRowAssembler& assembler, const CValueList& values, CPieceRows& rows) const;
+    bool ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers,
+                    IPieceWalk::CScratch& scratch, CPieceRows& rows);
     ERunResult Merge(CString& strError);
-    bool PassPiece(CPieceRows& rows);
-    bool PassOpenRow();
 
     const CString& m_strName;
-    const CPieceMatcher& m_matcher;
-    const std::vector<int>& m_columnOf;
-    CRowOutput& m_output;
+    IPieceWalk& m_walk;
     CPieceSource& m_source;
     const bool m_bUtf8;
     bool m_bCheckUtf8;
-    CReportBuilder& m_report;
     const size_t m_nFirst;
-    const size_t m_nNames;
     size_t m_nAhead = 2;
 
     std::mutex m_mutex;
@@ -116,8 +154,5 @@ private:
     std::deque<CSlot> m_slots;                  // from m_nBase on
     size_t m_nBase;                             // the piece of the first slot
 
-    // The merge's own: the row the pieces passed on leave open.
-    bool m_bOpen = false;
-    std::vector<CString> m_openRow;
     CRunStart m_stop;
 };

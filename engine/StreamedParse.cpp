@@ -1,10 +1,13 @@
 #include "StreamedParse.h"
 
+#include "LinePieces.h"
 #include "ParseReport.h"
 #include "ParseResult.h"
 #include "PieceMatcher.h"
 #include "PieceRun.h"
 #include "PieceSource.h"
+#include "RecordPieces.h"
+#include "RecordTemplate.h"
 #include "StreamPieces.h"
 #include "TemplateMatcher.h"
 #include "TextFileReader.h"
@@ -53,17 +56,46 @@ private:
     const CStreamedParse::FWrite& m_write;
 };
 
-// The matcher of a run and the column of each of its field names.
+// The walk of a run: the line walk's matcher and the column of each of its
+// field names, or record mode's reading of the template.
 struct CRunPlan
 {
     CTemplateMatcher settings;
     std::unique_ptr<CPieceMatcher> pMatcher;
     std::vector<int> columnOf;
+    const CRecordTemplate* pRecords = nullptr;
+    CString strJoin;
+    IParseTrace* pTrace = nullptr;
+    size_t nMaxMarks = 0;
+    size_t nMaxRecordLines = 0;
+
+    CReportBuilder StartReport() const
+    {
+        if (pRecords == nullptr)
+            return pMatcher->StartReport();
+        std::vector<CFieldReport> fields;
+        for (size_t i = 0; i < pRecords->GetCaptions().size(); ++i) {
+            CFieldReport field;
+            field.strName = pRecords->GetNames()[i];
+            field.strCaption = pRecords->GetCaptions()[i];
+            fields.push_back(field);
+        }
+        std::vector<int> nameOf(fields.size(), -1);
+        CReportBuilder report(std::move(fields), {}, std::move(nameOf));
+        report.SetRecords();
+        return report;
+    }
 };
 
-CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate)
+CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate,
+                  const CRecordTemplate* pRecords, IParseTrace* pTrace = nullptr)
 {
     CRunPlan plan;
+    plan.pRecords = pRecords;
+    plan.strJoin = settings.strJoin;
+    plan.pTrace = pTrace;
+    if (pRecords != nullptr)
+        return plan;
     plan.settings.SetSettings(settings.strStartTag, settings.strEndTag, settings.strAllowedChars);
     plan.pMatcher = std::make_unique<CPieceMatcher>(plan.settings, strTemplate,
                                                     LineBreakFromCrCl(settings.strCrCl));
@@ -73,18 +105,30 @@ CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate)
 
 // The runs of one parse over a piece source: as UTF-8 with a check at the
 // first piece that is not plain ASCII, then, when the text is not UTF-8, on
-// from that piece as Windows-1252. FewLines asks for the text whole.
+// from that piece as Windows-1252 with the walk as the first run left it.
+// FewLines asks for the text whole.
 ERunResult RunPieces(const CString& strName, const CRunPlan& plan, CRowOutput& output,
                      CPieceSource& source, bool bCheckUtf8, CReportBuilder& report,
                      CString& strError)
 {
-    CPieceRun run(strName, *plan.pMatcher, plan.columnOf, output, source, true, bCheckUtf8, report,
-                  CRunStart());
+    std::unique_ptr<IPieceWalk> pWalk;
+    if (plan.pRecords != nullptr) {
+        auto pRecords = std::make_unique<CRecordPieces>(*plan.pRecords, plan.strJoin, output,
+                                                        report, plan.pTrace);
+        if (plan.nMaxMarks != 0)
+            pRecords->SetMaxMarks(plan.nMaxMarks);
+        if (plan.nMaxRecordLines != 0)
+            pRecords->SetMaxRecordLines(plan.nMaxRecordLines);
+        pWalk = std::move(pRecords);
+    } else {
+        pWalk = std::make_unique<CLinePieces>(*plan.pMatcher, plan.columnOf, output, report,
+                                              plan.pTrace);
+    }
+    CPieceRun run(strName, *pWalk, source, true, bCheckUtf8, CRunStart());
     const ERunResult result = run.Run(strError);
     if (result != ERunResult::NotUtf8)
         return result;
-    CPieceRun rest(strName, *plan.pMatcher, plan.columnOf, output, source, false, false, report,
-                   run.GetStop());
+    CPieceRun rest(strName, *pWalk, source, false, false, run.GetStop());
     return rest.Run(strError);
 }
 
@@ -103,7 +147,7 @@ ERunResult RunWhole(const CString& strName, const CString& strPath, const CRunPl
     }
     strWhole.append("\r\n");
     CPieceSource source(std::move(strWhole));
-    report = plan.pMatcher->StartReport();
+    report = plan.StartReport();
     return RunPieces(strName, plan, output, source, false, report, strError);
 }
 
@@ -154,7 +198,32 @@ CString StdinFilePath()
 CStreamedParse::CStreamedParse(const CParseSettings& settings, const CString& strTemplate)
     : m_settings(settings), m_strTemplate(strTemplate),
       m_columns(FreshListColumns(settings, strTemplate))
-{}
+{
+    if (!settings.bRecords)
+        return;
+    m_pRecords = std::make_unique<CRecordTemplate>();
+    if (!m_pRecords->Build(strTemplate, settings.strStartTag, settings.strEndTag,
+                           settings.strAllowedChars)) {
+        m_nTemplateErrorLine = m_pRecords->GetErrorLine();
+        m_strTemplateError = m_pRecords->GetError();
+        m_columns.clear();
+        return;
+    }
+    if (strTemplate.empty())
+        return;
+    m_columns.clear();
+    for (const CString& strCaption : m_pRecords->GetCaptions())
+        m_columns.push_back(CTableColumn{strCaption, CParseResult::kColumnWidth});
+}
+
+CStreamedParse::~CStreamedParse() = default;
+
+CString CStreamedParse::TemplateErrorText(const CString& strName) const
+{
+    return "The template " + (strName.empty() ? CString() : "\"" + strName + "\" ") +
+        "cannot be read by records: line " + std::to_string(m_nTemplateErrorLine) + ": " +
+        m_strTemplateError;
+}
 
 void CStreamedParse::FillColumns(CListCtrl& list) const
 {
@@ -171,6 +240,12 @@ bool CStreamedParse::Run(const CString& strDataPath, IRowSink& sink, CString& st
                          CParseReport* pReport) const
 {
     strError.clear();
+    if (HasTemplateError()) {
+        strError = TemplateErrorText(CString());
+        if (pReport != nullptr)
+            *pReport = TemplateErrorReport();
+        return false;
+    }
     const bool bStdin = strDataPath == "-";
     const CString strName = bStdin ? CString("standard input") : strDataPath;
     if (!bStdin && IsSeekableText(strDataPath))
@@ -199,13 +274,21 @@ template <typename FParse>
 bool CStreamedParse::RunRows(IRowSink& sink, CString& strError, CParseReport* pReport,
                              const FParse& parse) const
 {
+    if (HasTemplateError()) {
+        strError = TemplateErrorText(CString());
+        if (pReport != nullptr)
+            *pReport = TemplateErrorReport();
+        return false;
+    }
     if (!sink.BeginRows(m_columns)) {
         strError = sink.GetError();
         return false;
     }
-    const CRunPlan plan = MakePlan(m_settings, m_strTemplate);
+    CRunPlan plan = MakePlan(m_settings, m_strTemplate, m_pRecords.get());
+    plan.nMaxMarks = m_nMaxMarks;
+    plan.nMaxRecordLines = m_nMaxRecordLines;
     CRowOutput output(sink, GetColumnCount());
-    CReportBuilder report = plan.pMatcher->StartReport();
+    CReportBuilder report = plan.StartReport();
     const ERunResult result = parse(plan, output, report);
     if (pReport != nullptr)
         *pReport = report.Get();
@@ -274,23 +357,32 @@ bool CStreamedParse::RunStream(int fd, const CString& strName, IRowSink& sink, C
 }
 
 bool CStreamedParse::RunText(std::string_view text, int nColumns, IRowSink& sink, CString& strError,
-                             CParseReport* pReport) const
+                             CParseReport* pReport, IParseTrace* pTrace) const
 {
     strError.clear();
-    const CRunPlan plan = MakePlan(m_settings, m_strTemplate);
+    if (HasTemplateError()) {
+        strError = TemplateErrorText(CString());
+        if (pReport != nullptr)
+            *pReport = TemplateErrorReport();
+        return false;
+    }
+    CRunPlan plan = MakePlan(m_settings, m_strTemplate, m_pRecords.get(), pTrace);
+    plan.nMaxMarks = m_nMaxMarks;
+    plan.nMaxRecordLines = m_nMaxRecordLines;
     CRowOutput output(sink, nColumns);
     const CString strName;
-    CReportBuilder report = plan.pMatcher->StartReport();
+    CReportBuilder report = plan.StartReport();
     // The lines a piece passes over are counted by its LFs, as in a text
     // joined from a file's lines; a text with an LF on its own is parsed
-    // as one piece.
-    CPieceSource source(text, HasLoneLf(text) ? text.size() + 1 : m_nPieceSize);
+    // as one piece, and so is a text whose values are traced.
+    const bool bWhole = HasLoneLf(text) || pTrace != nullptr;
+    CPieceSource source(text, bWhole ? text.size() + 1 : m_nPieceSize);
     ERunResult result = RunPieces(strName, plan, output, source, false, report, strError);
     if (result == ERunResult::FewLines) {
         // The first piece cannot tell whether the text has enough lines:
         // it is parsed as one piece.
         CPieceSource whole(text, text.size() + 1);
-        report = plan.pMatcher->StartReport();
+        report = plan.StartReport();
         result = RunPieces(strName, plan, output, whole, false, report, strError);
     }
     if (pReport != nullptr)
@@ -303,4 +395,12 @@ bool CStreamedParse::Run(const CString& strDataPath, const FFormatRow& format, c
 {
     CFunctionSink sink(format, write);
     return Run(strDataPath, sink, strError);
+}
+
+CParseReport CStreamedParse::TemplateErrorReport() const
+{
+    const CRunPlan plan = MakePlan(m_settings, m_strTemplate, m_pRecords.get());
+    CReportBuilder report = plan.StartReport();
+    report.TemplateError(m_nTemplateErrorLine, m_strTemplateError);
+    return report.Get();
 }

@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class CListCtrl;
+class CRecordTemplate;
+class IParseTrace;
 
 // The rows are those RunParse leaves in a list fresh from InitResultList
 // (with an empty strLastTemplate), for the text that CLineArray::LoadJoined
@@ -24,6 +27,17 @@ class CStreamedParse
 {
 public:
     CStreamedParse(const CParseSettings& settings, const CString& strTemplate);
+    ~CStreamedParse();
+    CStreamedParse(const CStreamedParse&) = delete;
+    CStreamedParse& operator=(const CStreamedParse&) = delete;
+
+    // Record mode cannot read every template: then the run gives no rows,
+    // and this says which template line is at fault and why.
+    bool HasTemplateError() const { return m_nTemplateErrorLine != 0; }
+    size_t GetTemplateErrorLine() const { return m_nTemplateErrorLine; }
+    const CString& GetTemplateError() const { return m_strTemplateError; }
+    // The whole message, naming the template as strName.
+    CString TemplateErrorText(const CString& strName) const;
 
     // The columns of a list fresh from InitResultList after the run.
     const std::vector<CTableColumn>& GetColumns() const { return m_columns; }
@@ -33,6 +47,13 @@ public:
     // The size of the pieces the text is read in (for tests; about half a
     // megabyte by default).
     void SetPieceSize(std::uint64_t nSize) { m_nPieceSize = nSize; }
+    // Record mode, for tests: the marks a piece keeps (see RecordPieces.h)
+    // and the lines a record may have.
+    void SetRecordLimits(size_t nMarks, size_t nRecordLines)
+    {
+        m_nMaxMarks = nMarks;
+        m_nMaxRecordLines = nRecordLines;
+    }
 
     // Parses the data file into the sink: BeginRows with GetColumns, the
     // rows, EndRows. False when the file cannot be read (strError names it
@@ -45,9 +66,11 @@ public:
 
     // The rows of a text in memory, of nColumns cells each (the columns of
     // the list they go to), into the sink; BeginRows and EndRows are the
-    // caller's. The text must stay as it is during the run.
+    // caller's. The text must stay as it is during the run. pTrace, for a
+    // view of the text, hears where each value lies (the text is then
+    // parsed as one piece).
     bool RunText(std::string_view text, int nColumns, IRowSink& sink, CString& strError,
-                 CParseReport* pReport = nullptr) const;
+                 CParseReport* pReport = nullptr, IParseTrace* pTrace = nullptr) const;
 
     // The file's rows as text: format appends the text of one row of
     // GetColumnCount cells (called from several threads at once), write
@@ -68,9 +91,15 @@ private:
     template <typename FParse>
     bool RunRows(IRowSink& sink, CString& strError, CParseReport* pReport,
                  const FParse& parse) const;
+    CParseReport TemplateErrorReport() const;
 
     CParseSettings m_settings;
     CString m_strTemplate;
+    std::unique_ptr<CRecordTemplate> m_pRecords; // record mode's reading of the template
+    size_t m_nTemplateErrorLine = 0;
+    CString m_strTemplateError;
     std::vector<CTableColumn> m_columns;
     std::uint64_t m_nPieceSize = std::uint64_t{512} << 10;
+    size_t m_nMaxMarks = 0;       // 0: the walk's own
+    size_t m_nMaxRecordLines = 0; // 0: the walk's own
 };

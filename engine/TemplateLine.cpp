@@ -54,7 +54,8 @@ bool MatchRuns(string_view D, size_t& d, const std::vector<CLiteralRun>& runs)
 // at its place). Values found at run time are checked as they come.
 // pScan, when the placeholders were found by a scan of the line, tells
 // where each stands and how often, without searching the line again.
-void BuildPlan(CTemplateLine& line, const CString& strStartTag, const CPlaceholderScan* pScan,
+void BuildPlan(CTemplateLine& line, const CString& strStartTag, const CString& strEndTag,
+               const CString& strDefaultConversion, const CPlaceholderScan* pScan,
                std::unordered_map<CString, CCharSet>& closedSets)
 {
     line.bPlan = false;
@@ -117,6 +118,20 @@ void BuildPlan(CTemplateLine& line, const CString& strStartTag, const CPlacehold
     for (const char ch : strStartTag)
         line.bStartTagBytes[static_cast<unsigned char>(ch)] = true;
     line.bPlan = true;
+    line.fit = CFitLine();
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+        line.fit.AddLiteral(line.literals[k]);
+        CFitField field;
+        field.eSet = line.setClosed[k] != 0 ? CFitField::ESet::Chars : CFitField::ESet::Unclosed;
+        field.set = line.sets[k];
+        const CString& conversion = line.conversions[k];
+        field.bAllowedChars = conversion == strDefaultConversion;
+        field.strSetText = conversion.substr(2, conversion.size() > 3 ? conversion.size() - 3 : 0);
+        field.strCaption = placeholder::ColumnTitle(line.placeholders[static_cast<int>(k)],
+                                                    strStartTag, strEndTag);
+        line.fit.AddField(std::move(field));
+    }
+    line.fit.AddLiteral(line.literals.back());
 }
 
 // A value may stand in the patterns of the later fields of its line without
@@ -161,15 +176,18 @@ void MatchLineByPatterns(const CTemplateLine& line, string_view D, size_t nLineO
 
 // The same fields matched piece by piece. False, with nothing appended,
 // when a value turns up that the pieces cannot stand for. The bytes after
-// the line up to pReadEnd may be read, not matched.
+// the line up to pReadEnd may be read, not matched. bFits: every field
+// captured, and the line ends where the template line does.
 bool MatchLineByPieces(const CTemplateLine& line, string_view D, size_t nLineOffset,
-                       const char* pReadEnd, CValueList& values)
+                       const char* pReadEnd, CValueList& values, bool& bFits)
 {
+    bFits = false;
     const size_t nBefore = values.size();
     const size_t n = line.literals.size() - 1;
     size_t d = 0;
     string_view standing;       // the value the previous field stands as
     bool bJustCaptured = false; // standing was captured right at d
+    bool bAll = true;           // every field so far captured a value
     for (size_t k = 0; k < n; ++k) {
         if (k > 0) {
             if (!SafeToStand(line, standing)) {
@@ -184,15 +202,23 @@ bool MatchLineByPieces(const CTemplateLine& line, string_view D, size_t nLineOff
         if (!MatchRuns(D, d, line.literalRuns[k]))
             return true;
         bJustCaptured = false;
-        if (line.setClosed[k] == 0)
+        if (line.setClosed[k] == 0) {
+            bAll = false;
             continue;
+        }
         const size_t e = d + line.sets[k].Span(D.data() + d, D.size() - d, pReadEnd);
         if (e > d) {
             values.AppendFromSource(nLineOffset + d, e - d, line.names[k]);
             standing = D.substr(d, e - d);
             bJustCaptured = true;
+        } else {
+            bAll = false;
         }
     }
+    // The values stood where they were captured; the line fits when the
+    // rest of the template line takes the rest of the data line.
+    size_t nEnd = d + standing.size();
+    bFits = bAll && bJustCaptured && MatchRuns(D, nEnd, line.literalRuns[n]) && nEnd == D.size();
     return true;
 }
 
@@ -222,14 +248,18 @@ std::vector<CTemplateLine> PrepareLines(const CString& strTemplate, const CStrin
             line.conversions.push_back(placeholder::ConversionOf(ph, strDefaultConversion));
         }
         if (!line.placeholders.IsEmpty())
-            BuildPlan(line, strStartTag, bScanned ? &scan : nullptr, closedSets);
+            BuildPlan(line, strStartTag, strEndTag, strDefaultConversion,
+                      bScanned ? &scan : nullptr, closedSets);
     }
     return lines;
 }
 
-void MatchLine(const CTemplateLine& line, string_view D, size_t nLineOffset, const char* pReadEnd,
+bool MatchLine(const CTemplateLine& line, string_view D, size_t nLineOffset, const char* pReadEnd,
                CValueList& values)
 {
-    if (!line.bPlan || !MatchLineByPieces(line, D, nLineOffset, pReadEnd, values))
-        MatchLineByPatterns(line, D, nLineOffset, values);
+    bool bFits = false;
+    if (line.bPlan && MatchLineByPieces(line, D, nLineOffset, pReadEnd, values, bFits))
+        return bFits;
+    MatchLineByPatterns(line, D, nLineOffset, values);
+    return true;
 }

@@ -5,6 +5,7 @@
 // pattern text.
 
 #include "CharSet.h"
+#include "LineFit.h"
 #include "framework/StringTypes.h"
 
 #include <string_view>
@@ -35,6 +36,9 @@ struct CTemplateLine
     std::vector<CCharSet> sets;
     std::vector<char> setClosed; // whether the set's text has its "]"
     bool bStartTagBytes[256] = {};
+    // The plan as literal texts and fields, to tell why a line does not
+    // fit it.
+    CFitLine fit;
 };
 
 // The template's lines (the template cut at CR LF, each trimmed), taken
@@ -45,6 +49,8 @@ std::vector<CTemplateLine> PrepareLines(const CString& strTemplate, const CStrin
 
 // Appends the values of the data line D (trimmed), which starts at
 // nLineOffset of the values' source, as the line's fields capture them.
-// Bytes after D up to pReadEnd may be read, not matched.
-void MatchLine(const CTemplateLine& line, std::string_view D, size_t nLineOffset,
+// Bytes after D up to pReadEnd may be read, not matched. False when the
+// line does not fit: a field captured nothing, or the line goes on where
+// the template line ends (told only where the line has a plan).
+bool MatchLine(const CTemplateLine& line, std::string_view D, size_t nLineOffset,
                const char* pReadEnd, CValueList& values);

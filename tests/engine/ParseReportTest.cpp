@@ -63,8 +63,12 @@ TEST(ParseReport, SaysHowTheWalkEnded)
         {kRecord, "Name: ann\r\nMail: a@x",
          "No records: the template has 3 lines, more than the data."},
         {kRecord, "Name: ann\r\nMail: !\r\n-----\r\nName: bob\r\nMail: !!\r\n-----",
-         "2 records (6 lines). The field \"mail\" never matched (first at line 2)."},
-        {"<$$id$$> <$$user$$>", "1 ann\r\n2\r\n3 cy", "3 records (3 lines)."},
+         "2 records (6 lines). The field \"mail\" never matched (first at line 2). 2 lines did "
+         "not fit their template lines; the first is line 2 (template line 2): \"mail\" stopped "
+         "at \"!\": \"!\" is not in Allowed Chars."},
+        {"<$$id$$> <$$user$$>", "1 ann\r\n2\r\n3 cy",
+         "3 records (3 lines). 1 line did not fit its template line; the first is line 2 "
+         "(template line 1): \"user\" has no value at the end of the line."},
         {"<$$a$$>", "", "0 records (0 lines). The field \"a\" never matched."},
     };
     for (const auto& [pszTemplate, pszData, pszSentence] : cases)
@@ -109,5 +113,8 @@ TEST(ParseReport, JsonHoldsEveryFigure)
               "\"end\":\"mismatch\",\"templateLines\":3,\"stop\":{\"line\":3,\"text\":\"--\","
               "\"templateLine\":3,\"templateText\":\"-----\"},\"fields\":[{\"name\":"
               "\"<$$name$$>\",\"caption\":\"name\",\"values\":1,\"firstMissLine\":0},{\"name\":"
-              "\"<$$mail$$>\",\"caption\":\"mail\",\"values\":1,\"firstMissLine\":0}]}");
+              "\"<$$mail$$>\",\"caption\":\"mail\",\"values\":1,\"firstMissLine\":0}],"
+              "\"mode\":\"lines\",\"rowsWithEmptyCells\":0,\"notFitting\":{\"count\":1,\"first\":"
+              "[{\"line\":1,\"templateLine\":1,\"reason\":\"\\\"name\\\" stopped at \\\"\\\"\\\": "
+              "\\\"\\\"\\\" is not in Allowed Chars\"}]}}");
 }
