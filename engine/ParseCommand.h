@@ -16,5 +16,10 @@ struct CParseReport;
 // Returns whether the walk reached the end of the data. The parse reads the
 // data where it is, without a copy: the list gets copies of the values.
 // pReport receives what the parse did.
+// In record mode (settings.bRecords) the columns are those of the fields by
+// caption, laid out on each run (strLastTemplate is emptied, so that the
+// next run of the line walk lays out its own); a template that record mode
+// cannot read leaves the list without rows and gives false, the report
+// saying why.
 bool RunParse(CListCtrl& list, const CParseSettings& settings, const CString& strTemplate,
               std::string_view strData, CString& strLastTemplate, CParseReport* pReport = nullptr);

@@ -192,6 +192,7 @@ bool CRecordTemplate::AddLine(const CString& strLine, size_t nLine, const CStrin
         }
         m_slots.push_back(std::move(slot));
     }
+    ++m_nLines;
     CRecordSlot& slot = m_slots.back();
     slot.alternatives.push_back(std::move(fit));
     slot.templateLines.push_back(nLine);

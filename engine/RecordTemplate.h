@@ -42,6 +42,8 @@ public:
     size_t GetErrorLine() const { return m_nErrorLine; }
 
     size_t GetSlotCount() const { return m_slots.size(); }
+    // The template's lines that are not blank.
+    size_t GetLineCount() const { return m_nLines; }
     const CRecordSlot& Slot(size_t i) const { return m_slots[i]; }
     const std::vector<CString>& GetCaptions() const { return m_captions; }
     // The placeholder each column was first written as.
@@ -61,6 +63,7 @@ private:
     std::vector<CString> m_names;
     std::vector<size_t> m_nextRequired;
     bool m_bHeaders = false;
+    size_t m_nLines = 0;
     CString m_strError;
     size_t m_nErrorLine = 0;
 };

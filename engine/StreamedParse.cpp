@@ -81,7 +81,8 @@ struct CRunPlan
             fields.push_back(field);
         }
         std::vector<int> nameOf(fields.size(), -1);
-        CReportBuilder report(std::move(fields), {}, std::move(nameOf));
+        CReportBuilder report(std::move(fields), std::vector<CString>(pRecords->GetLineCount()),
+                              std::move(nameOf));
         report.SetRecords();
         return report;
     }

@@ -38,6 +38,8 @@ public:
     const CString& GetTemplateError() const { return m_strTemplateError; }
     // The whole message, naming the template as strName.
     CString TemplateErrorText(const CString& strName) const;
+    // The report of a run with a template at fault.
+    CParseReport TemplateErrorReport() const;
 
     // The columns of a list fresh from InitResultList after the run.
     const std::vector<CTableColumn>& GetColumns() const { return m_columns; }
@@ -91,7 +93,6 @@ private:
     template <typename FParse>
     bool RunRows(IRowSink& sink, CString& strError, CParseReport* pReport,
                  const FParse& parse) const;
-    CParseReport TemplateErrorReport() const;
 
     CParseSettings m_settings;
     CString m_strTemplate;

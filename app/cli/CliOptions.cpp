@@ -10,8 +10,9 @@ namespace {
 
 const char* const kUsage =
     "usage: korvane-cli --template FILE --data FILE [--start-tag TEXT] [--end-tag TEXT]\n"
-    "                   [--allowed-chars TEXT] [--crcl TEXT] [-o FILE | --output FILE]\n"
-    "                   [--format KEY] [--header] [--replace] [--report[=json]] [--strict]\n"
+    "                   [--allowed-chars TEXT] [--crcl TEXT] [--records] [--join TEXT]\n"
+    "                   [-o FILE | --output FILE] [--format KEY] [--header] [--replace]\n"
+    "                   [--report[=json]] [--strict]\n"
     "       korvane-cli --help | --version\n";
 
 enum class EKind { Value, Flag, OptionalValue };
@@ -65,6 +66,12 @@ const COptionSpec kOptions[] = {
     {"--crcl", nullptr, EKind::Value, "TEXT",
      "where the template is cut when field names are collected (default \\r\\n)",
      KORVANE_SET(settings.strCrCl)},
+    {"--records", nullptr, EKind::Flag, nullptr,
+     "record mode: skip lines that fit no template line, keep whole records only",
+     KORVANE_FLAG(settings.bRecords)},
+    {"--join", nullptr, EKind::Value, "TEXT",
+     "record mode: between the values of a field captured more than once (default \", \")",
+     KORVANE_SET(settings.strJoin)},
     {"--output", "-o", EKind::Value, "FILE",
      "write to FILE, replaced only when complete (default and -: standard output)",
      KORVANE_SET(strOutput)},
@@ -77,7 +84,7 @@ const COptionSpec kOptions[] = {
     {"--report", nullptr, EKind::OptionalValue, "json",
      "tell on standard error what the parse did (=json: as one JSON object)", &StoreReport},
     {"--strict", nullptr, EKind::Flag, nullptr,
-     "exit 3 when the parse stopped before the end of the data or formed no row",
+     "exit 3 when the parse stopped, formed no row, or left lines or records out",
      KORVANE_FLAG(bStrict)},
     {"--help", "-h", EKind::Flag, nullptr, "show this help and exit", KORVANE_FLAG(bHelp)},
     {"--version", "-V", EKind::Flag, nullptr, "show the version and exit", KORVANE_FLAG(bVersion)},
@@ -184,11 +191,14 @@ CString CliHelp()
         }
         strHelp += strLine + "\n";
     }
-    strHelp += "\nExit status: 0 success; 1 a file cannot be read or written; 2 a usage error;\n"
-               "3 with --strict, the parse stopped before the end of the data or formed no row.\n"
+    strHelp += "\nExit status: 0 success; 1 a file cannot be read or written; 2 a usage error,\n"
+               "or a template that record mode cannot read; 3 with --strict, the parse stopped\n"
+               "before the end of the data or formed no row, a line with placeholders did not\n"
+               "fit its template line, or (--records) a record was dropped.\n"
                "\nExamples:\n"
                "  korvane-cli --template t.txt --data log.txt --header -o table.csv\n"
-               "  journalctl -o short | korvane-cli --template t.txt --data - --report --strict\n";
+               "  journalctl -o short | korvane-cli --template t.txt --data - --report --strict\n"
+               "  korvane-cli --records --template history.txt --data /var/log/apt/history.log\n";
     return strHelp;
 }
 

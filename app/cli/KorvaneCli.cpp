@@ -156,6 +156,16 @@ int WriteStreamed(const CCliOptions& options, ESaveFormat format, std::ostream& 
         err << "korvane-cli: " << strError << "\n";
         return kExitFailure;
     }
+    // A template record mode cannot read is refused before anything is
+    // written.
+    const CStreamedParse parse(options.settings, strTemplate);
+    if (parse.HasTemplateError()) {
+        err << "korvane-cli: "
+            << parse.TemplateErrorText(options.strTemplatePath == "-" ? CString("standard input")
+                                                                      : options.strTemplatePath)
+            << "\n";
+        return kExitUsage;
+    }
     const bool bToFile = !options.ToStandardOutput();
     COstreamSink stdoutSink(out);
     CExportTarget target;
@@ -171,7 +181,6 @@ int WriteStreamed(const CCliOptions& options, ESaveFormat format, std::ostream& 
 
     strStep = "parsing \"" + options.strDataPath + "\" into " +
         (bToFile ? "\"" + options.strOutput + "\"" : CString("standard output"));
-    const CStreamedParse parse(options.settings, strTemplate);
     CParseReport report;
     bool bDone = false;
     try {
@@ -194,7 +203,10 @@ int WriteStreamed(const CCliOptions& options, ESaveFormat format, std::ostream& 
     }
     if (!options.strReport.empty())
         PrintReport(options, report, err);
-    const bool bShort = report.eEnd != CParseReport::EEnd::EndOfData || report.nRecords == 0;
+    // A short or a wrong table: the walk stopped or formed no row, a line
+    // did not fit its template line, or record mode left a record out.
+    const bool bShort = report.eEnd != CParseReport::EEnd::EndOfData || report.nRecords == 0 ||
+        (report.bRecords ? report.nDropped > 0 : report.nNotFitting > 0);
     return options.bStrict && bShort ? kExitStrict : 0;
 }
 
