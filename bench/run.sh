@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release programs, makes the large data set once and measures
-# korvane-cli on it beside the peers that read the same records: a TextFSM
-# template, an awk program, and the plain scanners grep -c, wc -l and cat as
-# the limit. Prints one table (tool, MB/s, peak RSS, ratio to Korvane), then
-# the linearity of korvane-cli on ten times the data, every output format
-# on 100,000 and 1,000,000 rows (time, MB/s of input, peak RSS), and the
-# window on the same data.
+# korvane-cli on it (the line walk and record mode) beside the peers that
+# read the same records: a TextFSM template, an awk program, and the plain
+# scanners grep -c, wc -l and cat as the limit. Prints one table (tool,
+# MB/s, peak RSS, ratio to Korvane), then the linearity of korvane-cli on
+# ten times the data, every output format on 100,000 and 1,000,000 rows
+# (time, MB/s of input, peak RSS), and the window on the same data.
 #   bench/run.sh [RECORDS]     (default 1000000)
 #   BENCH_QUICK=1 bench/run.sh skips the ten-times run, TextFSM and the window
 set -euo pipefail
@@ -67,6 +67,12 @@ read -r s r < <(measure 3 sh -c "cat '$data' | '$cli' --template '$template' --d
 add_row "korvane-cli (pipe)" "$s" "$r"
 pipe_s=$s
 cmp -s "$data_dir/out.txt" "$data_dir/out-pipe.txt" || echo "warning: the table from the pipe differs" >&2
+# Record mode on the same records, which fit whole: the same table.
+read -r rec_s rec_rss < <(measure 3 "$cli" --records --template "$template" --data "$data" \
+  -o "$data_dir/out-records.txt")
+add_row "korvane-cli --records" "$rec_s" "$rec_rss"
+cmp -s "$data_dir/out.txt" "$data_dir/out-records.txt" ||
+  echo "warning: record mode's table differs from the line walk's" >&2
 read -r s r < <(measure 3 sh -c "mawk -f bench/peers/logins.awk '$data' > '$data_dir/out-awk.txt'")
 add_row "mawk" "$s" "$r"
 awk_s=$s
@@ -105,6 +111,9 @@ done
 awk -v r="$k_rss" -v b="$bytes" -v ks="$k_s" -v as="$awk_s" -v ps="$pipe_s" 'BEGIN {
   printf "\nkorvane-cli peak RSS is %.2f x the data; throughput %.1f x mawk; through a pipe %.0f %% of the file\n",
          r * 1024 / b, as / ks, 100 * ks / ps
+}'
+awk -v ks="$k_s" -v rs="$rec_s" -v r="$rec_rss" 'BEGIN {
+  printf "record mode: %.0f %% of the line walk'"'"'s throughput, peak RSS %.0f MB\n", 100 * ks / rs, r / 1024
 }'
 
 if [ -z "${BENCH_QUICK:-}" ]; then

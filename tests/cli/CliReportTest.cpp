@@ -54,14 +54,50 @@ TEST_F(CliReportTest, StrictExitsThreeWhenTheParseStopsAndTheReportSaysWhere)
     EXPECT_EQ(RunTool(args).nStatus, 3);
 }
 
+TEST_F(CliReportTest, StrictCatchesLinesThatDidNotFitAndRecordsDropped)
+{
+    // The line walk: a value cut short at a byte outside Allowed Chars.
+    const std::string strData = "Name: a\r\nMail: a+b@x\r\n--\r\nName: b\r\nMail: b@x\r\n--\r\n";
+    std::vector<std::string> args = Args(strData);
+    args.insert(args.end(), {"--report", "--strict"});
+    const CCliRun cut = RunTool(args);
+    EXPECT_EQ(cut.nStatus, 3);
+    EXPECT_EQ(cut.strOut, "a\ta\nb\tb@x\n");
+    EXPECT_NE(
+        cut.strErr.find("line 2 (template line 2): \"mail\" stopped at \"+\": \"+\" is not in "
+                        "Allowed Chars"),
+        std::string::npos)
+        << cut.strErr;
+
+    // Record mode: the record with the cut value is dropped and said; a
+    // template record mode cannot read is refused, its line named.
+    args.push_back("--records");
+    const CCliRun records = RunTool(args);
+    EXPECT_EQ(records.nStatus, 3);
+    EXPECT_EQ(records.strOut, "b\tb@x\n");
+    EXPECT_NE(
+        records.strErr.find("records dropped: 1\n  line 1: line 2 does not fit template line 2"),
+        std::string::npos)
+        << records.strErr;
+    const std::string strBad = m_dir.Write("bad.txt", "Name: <$$name$$>\r\n<$$?$$>\r\n");
+    const CCliRun bad =
+        RunTool({"--records", "--template", strBad, "--data", m_dir.Write("d2.txt", strData)});
+    EXPECT_EQ(bad.nStatus, 2);
+    EXPECT_EQ(bad.strOut, "");
+    EXPECT_NE(
+        bad.strErr.find("\"" + strBad + "\" cannot be read by records: line 2: the line marker"),
+        std::string::npos)
+        << bad.strErr;
+}
+
 TEST_F(CliReportTest, HelpAndVersion)
 {
     const CCliRun help = RunTool({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     for (const char* pszOption :
          {"--template", "--data", "--start-tag", "--end-tag", "--allowed-chars", "--crcl",
-          "--output", "--format", "--header", "--replace", "--report", "--strict", "--version",
-          "XML", "Exit status", "Examples"})
+          "--records", "--join", "--output", "--format", "--header", "--replace", "--report",
+          "--strict", "--version", "XML", "Exit status", "Examples"})
         EXPECT_NE(help.strOut.find(pszOption), std::string::npos) << pszOption;
     const CCliRun version = RunTool({"-V"});
     EXPECT_EQ(version.nStatus, 0);

@@ -15,6 +15,11 @@ TEST(EngineFuzzRegressionTest, StreamedParseInputs)
     ReplayFuzzInputs("fuzz_streamed_parse", enginefuzz::RunStreamedParseCase);
 }
 
+TEST(EngineFuzzRegressionTest, RecordInputs)
+{
+    ReplayFuzzInputs("fuzz_records", enginefuzz::RunRecordCase);
+}
+
 TEST(EngineFuzzRegressionTest, TextReaderInputs)
 {
     ReplayFuzzInputs("fuzz_text_reader", enginefuzz::RunTextReaderCase);

@@ -4,11 +4,13 @@
 #include "support/RandomCaseRun.h"
 #include "support/RandomParseCase.h"
 #include "support/ReferenceMatcher.h"
+#include "engine/ParseReport.h"
 #include "engine/ParseResult.h"
 #include "engine/TemplateMatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -22,15 +24,24 @@ TEST(MatcherDifferential, AgreesWithTheReferenceOnRandomInput)
         CTemplateMatcher matcher;
         matcher.SetSettings(c.strStart, c.strEnd, c.strAllowed);
         CParseResult result;
-        const bool bComplete = matcher.Parse(&result, c.strData, c.strTemplate, c.strLineBreak);
+        CParseReport report;
+        const bool bComplete =
+            matcher.Parse(&result, c.strData, c.strTemplate, c.strLineBreak, &report);
         std::vector<std::pair<CString, CString>> actual;
         for (const CFieldValue& value : result.m_listValues)
             actual.emplace_back(value.m_strName, value.m_strValue);
+        // Every line counted as not fitting is told why, up to the list's
+        // length: the walk and the fit that tells why agree.
+        const bool bToldWhy =
+            report.notFitting.size() == std::min(report.nNotFitting, CParseReport::kMaxListed);
         const bool bSame = bComplete == expected.bComplete && actual == expected.values &&
-            static_cast<const CStringArray&>(result.m_arrFieldNames) == expected.fieldNames;
+            static_cast<const CStringArray&>(result.m_arrFieldNames) == expected.fieldNames &&
+            bToldWhy;
         if (!bSame)
             ADD_FAILURE() << "case " << i << ": " << Describe(c) << "\nvalues " << actual.size()
-                          << " vs reference " << expected.values.size();
+                          << " vs reference " << expected.values.size() << "; "
+                          << report.nNotFitting << " lines did not fit, "
+                          << report.notFitting.size() << " told why";
         return bSame;
     });
 }

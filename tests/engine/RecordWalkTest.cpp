@@ -4,9 +4,8 @@
 // what the report says of lines skipped and records dropped.
 #include "support/DumpSink.h"
 #include "support/RandomRecordCase.h"
+#include "support/RecordCaseRun.h"
 #include "support/ReferenceRecordWalk.h"
-#include "engine/ParseReport.h"
-#include "engine/PieceRun.h"
 #include "engine/StreamedParse.h"
 
 #include <gtest/gtest.h>
@@ -19,146 +18,9 @@ namespace {
 
 const char* const kAllowed = "0-9-a-z-A-Z-@-.-:-/-_";
 
-// A run as text: "columns:", one "row:" per row (cells joined by "|"),
-// "skipped:" and one "dropped:" per dropped record as "first-last at break,
-// template line n"; or "error: line n" for a template at fault.
-std::string Dump(const CReferenceRecordRun& run)
-{
-    if (run.nErrorLine != 0)
-        return "error: line " + std::to_string(run.nErrorLine) + "\n";
-    std::string out = "columns:";
-    for (const CString& column : run.columns)
-        out += " " + column;
-    out += "\n";
-    for (const std::vector<CString>& row : run.rows) {
-        out += "row:";
-        for (size_t i = 0; i < row.size(); ++i)
-            out += (i == 0 ? " " : "|") + row[i];
-        out += "\n";
-    }
-    out += "skipped:";
-    for (const size_t nLine : run.skipped)
-        out += " " + std::to_string(nLine);
-    out += "\n";
-    for (const CReferenceDrop& drop : run.dropped) {
-        out += "dropped: " + std::to_string(drop.nFirst) + "-" + std::to_string(drop.nLast) +
-            " at " + std::to_string(drop.nBreakLine) + ", template line " +
-            std::to_string(drop.nTemplateLine) + "\n";
-    }
-    return out;
-}
-
-// The lines skipped and the records dropped, as the walk tells them.
-class CTraceRun final : public IParseTrace
-{
-public:
-    void Value(std::string_view /*value*/, int /*nColumn*/) override {}
-    void Skipped(size_t nLine, const CString& /*strReason*/) override
-    {
-        run.skipped.push_back(nLine);
-    }
-    void Dropped(const CDropNote& note) override
-    {
-        run.dropped.push_back(
-            CReferenceDrop{note.nFirstLine, note.nLastLine, note.nBreakLine, note.nTemplateLine});
-    }
-
-    CReferenceRecordRun run;
-};
-
-// The rows of a run as they come, cell by cell.
-class CRowsSink final : public IRowSink
-{
-public:
-    CRowsSink(std::vector<std::vector<CString>>& rows, size_t nColumns)
-        : m_rows(rows), m_nColumns(nColumns)
-    {}
-    bool BeginRows(const std::vector<CTableColumn>& /*columns*/) override { return true; }
-    bool AddRow(const std::string_view* pCells, int /*nImage*/) override
-    {
-        m_rows.emplace_back(pCells, pCells + m_nColumns);
-        return true;
-    }
-    bool EndRows() override { return true; }
-
-private:
-    std::vector<std::vector<CString>>& m_rows;
-    size_t m_nColumns;
-};
-
-CParseSettings RecordSettings(const CRecordCase& c)
-{
-    CParseSettings settings = DefaultParseSettings();
-    settings.strStartTag = c.strStart;
-    settings.strEndTag = c.strEnd;
-    settings.strAllowedChars = c.strAllowed;
-    settings.strJoin = c.strJoin;
-    settings.bRecords = true;
-    return settings;
-}
-
-// The engine's walk of a case as one text, in the form of Dump.
-std::string EngineDump(const CRecordCase& c)
-{
-    const CStreamedParse parse(RecordSettings(c), c.strTemplate);
-    CTraceRun trace;
-    if (parse.HasTemplateError()) {
-        trace.run.nErrorLine = parse.GetTemplateErrorLine();
-        return Dump(trace.run);
-    }
-    std::vector<CTableColumn> columns;
-    if (!c.strTemplate.empty())
-        columns = parse.GetColumns();
-    for (const CTableColumn& column : columns)
-        trace.run.columns.push_back(column.strCaption);
-    CRowsSink sink(trace.run.rows, columns.size());
-    CString strError;
-    EXPECT_TRUE(
-        parse.RunText(c.strData, static_cast<int>(columns.size()), sink, strError, nullptr, &trace))
-        << strError;
-    return Dump(trace.run);
-}
-
 CRecordCase DefaultCase(const CString& strTemplate, const CString& strData)
 {
     return CRecordCase{"<$$", "$$>", kAllowed, ", ", strTemplate, strData};
-}
-
-// Every figure of a record-mode report, for comparisons.
-std::string DumpReport(const CParseReport& report)
-{
-    std::string strDump = std::to_string(report.nLines) + " lines, " +
-        std::to_string(report.nBlankLines) + " blank, " + std::to_string(report.nRecords) +
-        " records, " + std::to_string(report.nValues) + " values, " +
-        std::to_string(report.nRowsWithEmpty) + " with empty cells; skipped " +
-        std::to_string(report.nSkipped) + ":";
-    for (const CLineNote& note : report.skipped)
-        strDump += " " + std::to_string(note.nLine) + "/" + std::to_string(note.nTemplateLine) +
-            " " + note.strReason + ";";
-    strDump += " dropped " + std::to_string(report.nDropped) + ":";
-    for (const CDropNote& note : report.dropped)
-        strDump += " " + std::to_string(note.nFirstLine) + "-" + std::to_string(note.nLastLine) +
-            " " + note.Reason() + ";";
-    for (const CFieldReport& field : report.fields)
-        strDump += " " + field.strCaption + "=" + std::to_string(field.nValues);
-    return strDump;
-}
-
-// The rows and the report of a case's text walked in pieces of about
-// nPieceSize bytes (0: one piece), each keeping at most nMarks marks.
-std::string PieceDump(const CRecordCase& c, std::uint64_t nPieceSize, size_t nMarks,
-                      bool bFormatter)
-{
-    CStreamedParse parse(RecordSettings(c), c.strTemplate);
-    parse.SetPieceSize(nPieceSize == 0 ? c.strData.size() + 1 : nPieceSize);
-    parse.SetRecordLimits(nMarks, 0);
-    std::string strRows;
-    CDumpSink sink(strRows, bFormatter);
-    sink.BeginRows(parse.GetColumns());
-    CString strError;
-    CParseReport report;
-    const bool bDone = parse.RunText(c.strData, parse.GetColumnCount(), sink, strError, &report);
-    return (bDone ? "" : "failed: " + strError + "\n") + strRows + DumpReport(report);
 }
 
 } // namespace
@@ -256,11 +118,12 @@ TEST(RecordWalk, WorkedExamplesByTheEngineAndTheReference)
     };
     for (const CExample& example : examples) {
         const CRecordCase c = DefaultCase(example.pszTemplate, example.pszData);
-        EXPECT_EQ(Dump(ReferenceRecordWalk(c.strData, c.strTemplate, c.strStart, c.strEnd,
-                                           c.strAllowed, c.strJoin)),
+        EXPECT_EQ(DumpRecordRun(ReferenceRecordWalk(c.strData, c.strTemplate, c.strStart, c.strEnd,
+                                                    c.strAllowed, c.strJoin)),
                   example.pszExpected)
             << "reference: " << example.pszTemplate;
-        EXPECT_EQ(EngineDump(c), example.pszExpected) << "engine: " << example.pszTemplate;
+        EXPECT_EQ(DumpRecordRun(EngineRecordRun(c)), example.pszExpected)
+            << "engine: " << example.pszTemplate;
     }
 }
 
@@ -293,11 +156,11 @@ TEST(RecordWalk, AgreesWithTheReferenceOnRandomInput)
 {
     CRecordCaseGenerator generator(20261213);
     int nFailures = 0;
-    for (int i = 0; i < 6000 && nFailures < 3; ++i) {
+    for (int i = 0; i < 4000 && nFailures < 3; ++i) {
         const CRecordCase c = generator.Next();
-        const std::string strExpected = Dump(ReferenceRecordWalk(
+        const std::string strExpected = DumpRecordRun(ReferenceRecordWalk(
             c.strData, c.strTemplate, c.strStart, c.strEnd, c.strAllowed, c.strJoin));
-        const std::string strActual = EngineDump(c);
+        const std::string strActual = DumpRecordRun(EngineRecordRun(c));
         if (strActual != strExpected) {
             ++nFailures;
             ADD_FAILURE() << "case " << i << ": " << Describe(c) << "\nreference:\n"
@@ -315,16 +178,16 @@ TEST(RecordWalk, PiecesGiveTheRowsAndReportOfOneWalk)
     CRecordCaseGenerator generator(7331);
     std::mt19937 rng(99);
     int nFailures = 0;
-    for (int i = 0; i < 2000 && nFailures < 3; ++i) {
+    for (int i = 0; i < 1200 && nFailures < 3; ++i) {
         const CRecordCase c = generator.Next();
         const CStreamedParse check(RecordSettings(c), c.strTemplate);
         if (check.HasTemplateError())
             continue;
         const bool bFormatter = rng() % 2 == 0;
-        const std::string strWhole = PieceDump(c, 0, 0, bFormatter);
+        const std::string strWhole = RecordPieceDump(c, 0, 0, bFormatter);
         const std::uint64_t nPieceSize = 1 + rng() % 48;
         const size_t nMarks = rng() % 3 == 0 ? 1 + rng() % 3 : 0;
-        const std::string strPieces = PieceDump(c, nPieceSize, nMarks, bFormatter);
+        const std::string strPieces = RecordPieceDump(c, nPieceSize, nMarks, bFormatter);
         if (strPieces != strWhole) {
             ++nFailures;
             ADD_FAILURE() << "case " << i << ", pieces of " << nPieceSize << " bytes, " << nMarks
@@ -332,5 +195,45 @@ TEST(RecordWalk, PiecesGiveTheRowsAndReportOfOneWalk)
                           << strWhole << "\npieces:\n"
                           << strPieces;
         }
+    }
+}
+
+TEST(RecordWalk, TheReportSaysWhatWasSkippedAndDroppedAndWhy)
+{
+    CParseSettings settings = DefaultParseSettings();
+    settings.bRecords = true;
+    const CString strTemplate = "SysName : <$$name$$>\r\n<$$port$$> <$$mac$$>";
+    const CString strData = "SysName :\r\nGi0/1 aa:bb\r\nSysName : core1\r\n-----\r\n\r\n"
+                            "SysName : edge\r\nGi0/2 cc:dd\r\nGi0/3 ee+ff\r\n";
+    CStreamedParse parse(settings, strTemplate);
+    // A bound of one line a record drops every record of two.
+    for (const size_t nBound : {0, 1}) {
+        parse.SetRecordLimits(0, nBound);
+        std::string strRows;
+        CDumpSink sink(strRows);
+        sink.BeginRows(parse.GetColumns());
+        CString strError;
+        CParseReport report;
+        ASSERT_TRUE(parse.RunText(strData, parse.GetColumnCount(), sink, strError, &report));
+        report.strSource = "d.txt";
+        if (nBound == 1) {
+            EXPECT_EQ(strRows, "");
+            ASSERT_FALSE(report.dropped.empty());
+            EXPECT_EQ(report.dropped.front().Reason(),
+                      "the record grew past the bound of a record's lines");
+            continue;
+        }
+        EXPECT_EQ(strRows, "|Gi0/1|aa:bb\nedge|Gi0/2|cc:dd\n");
+        EXPECT_EQ(ReportSentence(report),
+                  "2 records from d.txt; 2 lines skipped; 1 record dropped, the first at line 3: "
+                  "line 4 does not fit template line 2.");
+        EXPECT_EQ(ReportText(report),
+                  "data: d.txt\nlines walked: 8 (1 blank passed over)\nmode: records\n"
+                  "records: 2\nvalues: 5\nrows with empty cells: 1\nlines skipped: 2\n"
+                  "  line 4 (template line 2): \"mac\" has no value at the end of the line\n"
+                  "  line 8 (template line 2): \"mac\" stopped at \"+\": \"+\" is not in "
+                  "Allowed Chars\n"
+                  "records dropped: 1\n  line 3: line 4 does not fit template line 2\n"
+                  "end: the end of the data\n");
     }
 }

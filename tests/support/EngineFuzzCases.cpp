@@ -1,5 +1,6 @@
 #include "EngineFuzzCases.h"
 
+#include "RecordCaseRun.h"
 #include "ReferenceMatcher.h"
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
@@ -225,6 +226,54 @@ std::string RunStreamedParseCase(const uint8_t* pData, size_t nSize)
         [&](CListCtrl&, IRowSink& sink, CString& strError, CParseReport& report) {
             return parse.Run(strPath, sink, strError, &report);
         });
+}
+
+std::string RunRecordCase(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 2)
+        return {};
+    const uint8_t bySize = pData[0];
+    const std::uint64_t nPieceSize = 1u + bySize % 64u;
+    const size_t nMarks = bySize >= 192 ? 1u + bySize % 3u : 0u;
+    const bool bFormatter = (pData[1] & 1) != 0;
+    const uint8_t* p = pData + 2;
+    const uint8_t* pEnd = pData + nSize;
+    CRecordCase c;
+    c.strStart = Take(p, pEnd);
+    c.strEnd = Take(p, pEnd);
+    c.strAllowed = Take(p, pEnd);
+    c.strJoin = Take(p, pEnd);
+    c.strTemplate = Take(p, pEnd);
+    c.strData.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(pEnd - p));
+
+    const std::string strExpected = DumpRecordRun(ReferenceRecordWalk(
+        c.strData, c.strTemplate, c.strStart, c.strEnd, c.strAllowed, c.strJoin));
+    const std::string strActual = DumpRecordRun(EngineRecordRun(c));
+    if (strActual != strExpected)
+        return "the walk differs from the reference's:\n" + strActual + "reference:\n" +
+            strExpected;
+    if (strExpected.rfind("error:", 0) == 0)
+        return {};
+    const std::string strPieces = " (pieces of " + std::to_string(nPieceSize) + " bytes, " +
+        std::to_string(nMarks) + " marks)";
+    const std::string strWhole = RecordPieceDump(c, 0, 0, bFormatter);
+    const std::string strInPieces = RecordPieceDump(c, nPieceSize, nMarks, bFormatter);
+    if (strInPieces != strWhole)
+        return "the walk in pieces differs" + strPieces + ":\n" + strInPieces + "\nwhole:\n" +
+            strWhole;
+
+    const CScratchFile file("records");
+    if (!file.Write(c.strData.data(), c.strData.size()))
+        return {};
+    CRecordCase loaded = c;
+    if (!CLineArray::LoadJoined(file.Path(), "\r\n", loaded.strData))
+        return "the data file cannot be read";
+    const std::string strLoaded = RecordPieceDump(loaded, 0, 0, bFormatter);
+    const std::string strFile = RecordFileDump(c, file.Path(), nPieceSize, bFormatter);
+    if (strFile != strLoaded)
+        return "the walk of the file differs" + strPieces + ":\n" + strFile +
+            "\nthe loaded text:\n" + strLoaded;
+    return {};
 }
 
 std::string RunTextReaderCase(const uint8_t* pData, size_t nSize)

@@ -23,6 +23,15 @@ std::string RunMatcherCase(const uint8_t* pData, size_t nSize);
 // the whole parse fills (of the text the window loads from that file).
 std::string RunStreamedParseCase(const uint8_t* pData, size_t nSize);
 
+// fuzz_records: the first byte chooses the size of the pieces and now and
+// then how few marks a piece keeps, the second whether rows are formatted;
+// then the start tag, the end tag, the allowed characters, the join text and
+// the template, each ended by a NUL byte, and the data up to the end. Record
+// mode's walk of the text against the reference's, the walk in pieces
+// against the walk of the whole text, and the walk of the data written to a
+// file against the walk of the text the window loads from that file.
+std::string RunRecordCase(const uint8_t* pData, size_t nSize);
+
 // fuzz_text_reader: the bytes as a file; the text read from it must be
 // valid UTF-8 with CR LF line ends only.
 std::string RunTextReaderCase(const uint8_t* pData, size_t nSize);

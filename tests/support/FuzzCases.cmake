@@ -5,6 +5,7 @@ if(NOT TARGET korvane_fuzz_cases)
   add_library(korvane_fuzz_cases STATIC
     ${CMAKE_CURRENT_LIST_DIR}/EngineFuzzCases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceMatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordCaseRun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecordWalk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlFuzzCases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlRecordCheck.cpp
