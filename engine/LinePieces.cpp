@@ -149,4 +149,4 @@ bool CLinePieces::Pass(CPieceRows& rows)
     return true;
 }
 
-bool CLinePieces::Finish() { return !m_bOpen || PassOpenRow(); }
+bool CLinePieces::Finish() { return (!m_bOpen || PassOpenRow()) && m_output.Flush(); }

@@ -71,6 +71,9 @@ struct CRecordPiece
     bool bLast = false; // the text's last piece
     CWalkStats lines;   // the lines walked, for the report
     CRecordState end;   // the state after the piece
+
+    // Empties the piece for the next, keeping the memory it has.
+    void Clear();
 };
 
 struct CPieceRows

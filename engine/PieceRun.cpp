@@ -38,9 +38,17 @@ bool CRowOutput::Row(const string_view* pCells)
 {
     if (m_pFormatter == nullptr)
         return m_sink.AddRow(pCells, -1);
-    m_strScratch.clear();
-    m_pFormatter->FormatRow(m_strScratch, pCells, -1);
-    return Text(m_strScratch);
+    m_pFormatter->FormatRow(m_strGathered, pCells, -1);
+    return m_strGathered.size() < kGathered || Flush();
+}
+
+bool CRowOutput::Flush()
+{
+    if (m_strGathered.empty())
+        return true;
+    const bool bTaken = m_sink.AddFormattedRows(m_strGathered);
+    m_strGathered.clear();
+    return bTaken;
 }
 
 CPieceRun::CPieceRun(const CString& strName, IPieceWalk& walk, CPieceSource& source, bool bUtf8,

@@ -22,6 +22,7 @@ struct CPieceRows;
 struct CPieceText;
 
 // Where the rows go, in order: the sink, as rows or as formatted text.
+// Rows formatted one by one are gathered and handed on together.
 class CRowOutput
 {
 public:
@@ -32,14 +33,21 @@ public:
     const IRowFormatter* GetFormatter() const { return m_pFormatter; }
     int GetColumnCount() const { return m_nColumns; }
     bool Row(const std::string_view* pCells);
-    bool Text(std::string_view text) { return text.empty() || m_sink.AddFormattedRows(text); }
+    bool Text(std::string_view text)
+    {
+        return Flush() && (text.empty() || m_sink.AddFormattedRows(text));
+    }
+    // Hands on the rows gathered; after the last row.
+    bool Flush();
     CString GetError() const { return m_sink.GetError(); }
 
 private:
+    static constexpr size_t kGathered = size_t{64} << 10;
+
     IRowSink& m_sink;
     const IRowFormatter* m_pFormatter;
     int m_nColumns;
-    CString m_strScratch;
+    CString m_strGathered;
 };
 
 // What a parse found where, for a view of the data that shows it (the live

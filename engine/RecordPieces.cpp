@@ -6,6 +6,7 @@
 #include "RecordTemplate.h"
 #include "framework/StringUtil.h"
 
+#include <mutex>
 #include <utility>
 
 using std::string_view;
@@ -74,6 +75,26 @@ void TraceValues(IParseTrace* pTrace, string_view D, const CRecordSlot& slot,
 }
 
 } // namespace
+
+void CRecordPiece::Clear()
+{
+    marks.clear();
+    markCounts.clear();
+    bMarksFull = false;
+    strRows.clear();
+    strCells.clear();
+    cells.clear();
+    carried.clear();
+    nRows = 0;
+    nRowsWithEmpty = 0;
+    counts.clear();
+    skips.clear();
+    nSkips = 0;
+    drops.clear();
+    nDrops = 0;
+    bLast = false;
+    lines = CWalkStats();
+}
 
 CLineNote NearestFit(const CRecordTemplate& tpl, size_t nLine, string_view D)
 {
@@ -235,8 +256,20 @@ std::unique_ptr<IPieceWalk::CScratch> CRecordPieces::NewScratch() const
 bool CRecordPieces::Parse(CPieceRun& /*run*/, size_t /*k*/, bool bLast, CScratch& /*scratch*/,
                           CPieceRows& rows) const
 {
-    auto pPiece = std::make_unique<CRecordPiece>();
+    // A piece passed on leaves its buffers for the next: large pieces of
+    // rows cost no page faults after the first few.
+    std::unique_ptr<CRecordPiece> pPiece;
+    {
+        const std::lock_guard<std::mutex> lock(m_poolMutex);
+        if (!m_pool.empty()) {
+            pPiece = std::move(m_pool.back());
+            m_pool.pop_back();
+        }
+    }
+    if (pPiece == nullptr)
+        pPiece = std::make_unique<CRecordPiece>();
     CRecordPiece& piece = *pPiece;
+    piece.Clear();
     piece.counts.assign(m_nColumns, 0);
     // Carried values are set by the walk that knows them, which takes the
     // rows as cells.
@@ -316,6 +349,11 @@ bool CRecordPieces::Pass(CPieceRows& rows)
         return false;
     m_report.AddWalk(piece.lines, {});
     m_nLineOffset += piece.lines.nLines;
+    {
+        const std::lock_guard<std::mutex> lock(m_poolMutex);
+        if (m_pool.size() < kPooledPieces)
+            m_pool.push_back(std::move(rows.pRecords));
+    }
     return !m_bRefused;
 }
 
@@ -388,5 +426,5 @@ bool CRecordPieces::Finish()
 {
     m_walk.End();
     m_report.AddColumnValues(m_counts);
-    return !m_bRefused;
+    return !m_bRefused && m_output.Flush();
 }

@@ -18,6 +18,7 @@
 #include "RecordWalk.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CRecordTemplate;
@@ -47,6 +48,8 @@ public:
     void SetMaxMarks(size_t nMarks) { m_nMaxMarks = nMarks; }
 
     static constexpr size_t kMaxMarks = 1024;
+    // Pieces passed on whose buffers are kept for the next.
+    static constexpr size_t kPooledPieces = 32;
 
 private:
     class CPieceEvents;
@@ -72,6 +75,8 @@ private:
     size_t m_nLineOffset = 0;
     bool m_bRefused = false; // the output refused a row
     std::vector<size_t> m_counts;
+    mutable std::mutex m_poolMutex;
+    mutable std::vector<std::unique_ptr<CRecordPiece>> m_pool;
 };
 
 // The template line that comes nearest to fitting D, and why it does not.
