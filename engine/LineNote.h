@@ -24,7 +24,7 @@ struct CDropNote
     size_t nLastLine = 0;
     size_t nBreakLine = 0;    // the line that did not fit, or 0: the data ended
     size_t nTemplateLine = 0; // the template line the record needed next
-    bool bTooLong = false;    // it grew past the bound of a record's lines
+    bool bTooLong = false;    // it grew past the bound of a record's lines or bytes
 
     // What broke it off, in a few words.
     CString Reason() const;

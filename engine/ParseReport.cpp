@@ -1,6 +1,7 @@
 #include "ParseReport.h"
 
 #include "LineWalk.h"
+#include "RecordWalk.h"
 #include "framework/StringUtil.h"
 
 #include <string>
@@ -130,7 +131,8 @@ void AppendJsonNotes(CString& strJson, const char* pszKey, size_t nCount,
 CString CDropNote::Reason() const
 {
     if (bTooLong)
-        return "the record grew past the bound of a record's lines";
+        return "the record grew past " + Grouped(CRecordWalk::kMaxRecordLines) + " lines or " +
+            std::to_string(CRecordWalk::kMaxRecordBytes >> 20) + " MB of values";
     if (nBreakLine == 0)
         return "the data ends before template line " + std::to_string(nTemplateLine);
     return "line " + std::to_string(nBreakLine) + " does not fit template line " +

@@ -131,7 +131,7 @@ void CRecordWalk::Start(size_t nLine)
 void CRecordWalk::Apply(size_t nSlot, size_t nLine, string_view D)
 {
     CRecordState& st = m_state;
-    if (st.nLines >= m_nMaxRecordLines) {
+    if (st.nLines >= m_nMaxRecordLines || st.strValues.size() + D.size() > kMaxRecordBytes) {
         st.nLastLine = nLine;
         Drop(nLine, 0, true);
         return;

@@ -29,7 +29,7 @@ struct CRecordDrop
     size_t nLastLine = 0;
     size_t nBreakLine = 0;    // the line that did not fit, or 0 at the end of the data
     size_t nTemplateLine = 0; // the template line the record needed next
-    bool bTooLong = false;    // it grew past the bound of a record's lines
+    bool bTooLong = false;    // it grew past the bound of a record's lines or bytes
 };
 
 // Where the walk's findings go, in the order of the data.
@@ -116,6 +116,8 @@ public:
     void SetMaxRecordLines(size_t nLines) { m_nMaxRecordLines = nLines; }
 
     static constexpr size_t kMaxRecordLines = 100000;
+    // And records whose values would pass this many bytes.
+    static constexpr size_t kMaxRecordBytes = size_t{64} << 20;
 
 private:
     // The first slot of those from nPos on that fits D: bRepeated chooses

@@ -220,7 +220,7 @@ TEST(RecordWalk, TheReportSaysWhatWasSkippedAndDroppedAndWhy)
             EXPECT_EQ(strRows, "");
             ASSERT_FALSE(report.dropped.empty());
             EXPECT_EQ(report.dropped.front().Reason(),
-                      "the record grew past the bound of a record's lines");
+                      "the record grew past 100,000 lines or 64 MB of values");
             continue;
         }
         EXPECT_EQ(strRows, "|Gi0/1|aa:bb\nedge|Gi0/2|cc:dd\n");
