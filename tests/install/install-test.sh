@@ -43,6 +43,7 @@ expected=(
   share/man/man1/korvane-cli.1
   share/korvane/Sample1/login_to_url_template.txt
   share/korvane/Sample1/login_to_url.txt
+  share/korvane/Records/apt_history_template.txt
   share/korvane/korvane-help/index.html
   share/korvane/korvane-help/guide.css
 )
