@@ -12,7 +12,9 @@ constexpr unsigned kMultiLineEdit =
 // Data did. Wider, the two groups share the extra width and the result list
 // and the status line fill it; taller, the list takes the extra height.
 // Lower, the banner, the two text boxes and the list give up height
-// together.
+// together. The settings of record mode stand in the Template group, across
+// from "Parse Data From This Edit Box" in the Data group: the settings row
+// has no room left, and another row would move the boxes.
 const CDialogTemplate kMainDialog = {
     IDD_KORVANE_DIALOG,
     "Korvane",
@@ -67,6 +69,11 @@ const CDialogTemplate kMainDialog = {
         {-1, EControlKind::Label, CS_CENTERIMAGE, "CR/CL:", 202, 82, 24, 14, 0, "labelCrCl", 0, 0},
         {IDC_EDIT_CRCL, EControlKind::Edit, kSingleLineEdit, nullptr, 227, 82, 25, 14, 0,
          "IDC_EDIT_CRCL", 0, 0},
+        {IDC_CHECK_SKIP_LINES, EControlKind::CheckBox, CS_TABSTOP, "Skip Lines That Do Not Fit", 13,
+         127, 104, 10, 0, "IDC_CHECK_SKIP_LINES", 0, 0},
+        {-1, EControlKind::Label, CS_CENTERIMAGE, "Join:", 199, 125, 18, 12, 0, "labelJoin", 50, 0},
+        {IDC_EDIT_JOIN, EControlKind::Edit, kSingleLineEdit, nullptr, 219, 125, 28, 12, 0,
+         "IDC_EDIT_JOIN", 50, 0},
         {IDC_CHECK_PARSE_FROM_EDIT, EControlKind::CheckBox, CS_TABSTOP,
          "Parse Data From This Edit Box", 261, 127, 112, 10, 0, "IDC_CHECK_PARSE_FROM_EDIT", 50, 0},
         {IDC_BANNER, EControlKind::Bitmap, CS_NOTIFY | CS_SUNKEN, nullptr, 6, 6, 511, 70,
@@ -132,6 +139,13 @@ const CMenuTemplate kMainMenu = {
              {"&Load Data", ID_FILE_LOADDATA, "ID_FILE_LOADDATA", "Ctrl+O", 0},
              {nullptr, 0, nullptr, nullptr, 0},
              {"&Close...", ID_FILE_CLOSE, "ID_FILE_CLOSE", "Ctrl+Q", 0},
+         }},
+        {"&Parse",
+         {
+             {"Parse &Data", ID_PARSE_PARSEDATA, "ID_PARSE_PARSEDATA", "F5", 0},
+             {nullptr, 0, nullptr, nullptr, 0},
+             {"&Skip Lines That Do Not Fit", ID_PARSE_SKIPLINES, "ID_PARSE_SKIPLINES", nullptr, 0,
+              true, false},
          }},
         {"&View",
          {

@@ -16,6 +16,8 @@
 #   status-stop.png       the status line after a parse that stopped, its line
 #                         found in the data box with Go to Line
 #   preview.png           the live preview's marks on the samples
+#   records.png           the sample dpkg.log read by records (Skip Lines That
+#                         Do Not Fit): the preview greys the lines skipped
 # Uses the newest built korvane and korvane-window-shot under build*/bin or
 # build*/*/bin, and installs the X server, the window manager and the tools
 # it drives them with through scripts/setup.sh.
@@ -85,5 +87,8 @@ QT_QPA_PLATFORM=offscreen "$bin/korvane-window-shot" --dark --help-window --help
 
 QT_QPA_PLATFORM=offscreen "$bin/korvane-window-shot" --stop "$out_dir/status-stop.png" >/dev/null
 QT_QPA_PLATFORM=offscreen "$bin/korvane-window-shot" --preview "$out_dir/preview.png" >/dev/null
+QT_QPA_PLATFORM=offscreen "$bin/korvane-window-shot" --records \
+  --template "$bin/Records/dpkg_log_template.txt" --data "$bin/Records/dpkg_log.txt" \
+  "$out_dir/records.png" >/dev/null
 
 ls "$out_dir"/*.png

@@ -1,7 +1,8 @@
 // Opens the main window as a user would see it, runs Parse Data on the
 // samples and saves a picture of it:
 //   korvane-window-shot [--dark] [--maximized | --about | --stop | --preview |
-//                       --help-window [--help-page PAGE]] out.png
+//                       --help-window [--help-page PAGE]]
+//                       [--template FILE] [--data FILE] [--records] out.png
 //   korvane-window-shot --print-pdf out.pdf
 // --about saves the about box instead, --help-window the help window on the
 // guide's contents page, or on PAGE (a file name of the guide) with
@@ -9,12 +10,17 @@
 // is too short and presses Go to Line; --preview shows the live preview's
 // marks on the samples before any parse. --maximized shows the window
 // maximised on its screen; --dark gives the program a dark palette, as a
-// dark desktop theme does.
+// dark desktop theme does. --template and --data load those files instead
+// of the samples, as Load Template and Load Data do; --records ticks Skip
+// Lines That Do Not Fit in the Parse menu first, and the picture waits for
+// the preview's marks of record mode as well as the parse and, where the
+// status line offers Go to Line, shows that line in the data box.
 // --print-pdf prints the parsed sample list to a PDF file through the
 // window's own Print command.
 #include "framework/qt/MultiLineEdit.h"
 #include "framework/qt/QtPlatform.h"
 #include "framework/qt/QtPrintDevice.h"
+#include "framework/qt/QtString.h"
 #include "res/Resource.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpViewer.h"
@@ -31,6 +37,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QThread>
 #include <QUrl>
 
@@ -49,6 +56,21 @@ public:
     std::unique_ptr<IPrintDevice> Run() override { return CQtPrintDevice::ForPdf(m_strPath); }
 
 private:
+    CString m_strPath;
+};
+
+// Answers Load Template and Load Data with the files named on the command
+// line.
+class CNamedFileDialog final : public IFileDialog
+{
+public:
+    CFileDialogResult Run(const CFileDialogRequest& /*request*/) override
+    {
+        CFileDialogResult result;
+        result.bOk = !m_strPath.empty();
+        result.strPath = m_strPath;
+        return result;
+    }
     CString m_strPath;
 };
 
@@ -109,16 +131,50 @@ void ParseWithAShortLine(CMainDlg& dlg)
     dlg.SendCommand(IDC_BUTTON_GOTO_LINE);
 }
 
-// Parse Data on the samples; for --stop by a template that stops, for
-// --preview not at all, and for both with the preview's marks in place.
-void PrepareWindow(CMainDlg& dlg, EShot shot)
+// What the window shows before the picture.
+struct CWindowSetUp
 {
-    if (shot == EShot::Stop)
+    EShot shot = EShot::Window;
+    CString strTemplate; // a file to load instead of the sample, or empty
+    CString strData;
+    bool bRecords = false;
+};
+
+// Loads the files asked for; Parse Data on them, for --stop by a template
+// that stops, for --preview not at all; and for --stop, --preview and
+// --records with the preview's marks in place.
+void PrepareWindow(CMainDlg& dlg, const CWindowSetUp& setUp)
+{
+    CNamedFileDialog files;
+    IFileDialog* pBefore = &platform::FileDialog();
+    platform::SetFileDialog(&files);
+    if (!setUp.strTemplate.empty()) {
+        files.m_strPath = setUp.strTemplate;
+        dlg.SendCommand(ID_FILE_LOADTEMPLATE);
+    }
+    if (!setUp.strData.empty()) {
+        files.m_strPath = setUp.strData;
+        dlg.SendCommand(ID_FILE_LOADDATA);
+    }
+    platform::SetFileDialog(pBefore);
+    if (setUp.bRecords)
+        dlg.SendCommand(ID_PARSE_SKIPLINES);
+    if (setUp.shot == EShot::Stop)
         ParseWithAShortLine(dlg);
-    else if (shot != EShot::Preview)
+    else if (setUp.shot != EShot::Preview)
         dlg.SendCommand(IDC_BUTTON_PARSE);
-    if (shot == EShot::Stop || shot == EShot::Preview)
+    if (setUp.shot == EShot::Stop || setUp.shot == EShot::Preview || setUp.bRecords)
         WaitForPreview(dlg);
+    // The data box shows the first fault, with the cursor at the start of its
+    // line, so that the marks of the line show instead of the selection.
+    if (setUp.bRecords && setUp.shot == EShot::Window && dlg.m_status.GetFaultLine() != 0) {
+        dlg.SendCommand(IDC_BUTTON_GOTO_LINE);
+        auto* pData = dlg.findChild<CMultiLineEdit*>(QStringLiteral("IDC_EDIT_DATA"));
+        QTextCursor cursor = pData->textCursor();
+        cursor.setPosition(cursor.selectionEnd());
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        pData->setTextCursor(cursor);
+    }
 }
 
 } // namespace
@@ -133,7 +189,8 @@ int main(int argc, char** argv)
     platform::SetHelpViewer(&helpViewer);
     CMainApp theApp;
 
-    EShot shot = EShot::Window;
+    CWindowSetUp setUp;
+    EShot& shot = setUp.shot;
     const char* pszOut = nullptr;
     const char* pszHelpPage = nullptr;
     bool bMaximized = false;
@@ -154,6 +211,13 @@ int main(int argc, char** argv)
             shot = EShot::Stop;
         else if (std::strcmp(argv[i], "--preview") == 0)
             shot = EShot::Preview;
+        else if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc)
+            setUp.strTemplate =
+                FromQt(QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath());
+        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+            setUp.strData = FromQt(QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath());
+        else if (std::strcmp(argv[i], "--records") == 0)
+            setUp.bRecords = true;
         else
             pszOut = argv[i];
     }
@@ -164,7 +228,7 @@ int main(int argc, char** argv)
     dlg.Create();
     if (bMaximized)
         dlg.showMaximized();
-    PrepareWindow(dlg, shot);
+    PrepareWindow(dlg, setUp);
 
     if (shot == EShot::Pdf) {
         CPdfPrintDialog printDialog(pszOut);

@@ -18,6 +18,7 @@
 
 #include "framework/qt/QtString.h"
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ CMainDlg::CMainDlg(QWidget* pParent)
     m_strStartTag = defaults.strStartTag;
     m_strEndTag = defaults.strEndTag;
     m_strCrCl = defaults.strCrCl;
+    m_bRecords = defaults.bRecords;
+    m_strJoin = defaults.strJoin;
 }
 
 CMainDlg::~CMainDlg() = default;
@@ -65,6 +68,8 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
 {
     static const CMessageEntry kMap[] = {
         ON_BN_CLICKED(IDC_BUTTON_PARSE, &CMainDlg::OnParseData),
+        ON_COMMAND(ID_PARSE_PARSEDATA, &CMainDlg::OnParseData),
+        ON_COMMAND(ID_PARSE_SKIPLINES, &CMainDlg::OnSkipLines),
         ON_BN_CLICKED(IDC_BUTTON_LOAD_TEMPLATE, &CMainDlg::OnLoadTemplate),
         ON_COMMAND(ID_FILE_LOADTEMPLATE, &CMainDlg::OnLoadTemplate),
         ON_BN_CLICKED(IDC_BUTTON_LOAD_DATA, &CMainDlg::OnLoadData),
@@ -103,6 +108,8 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_EDIT_DATA_PATH, m_strDataPath);
     DDX_Text(pDX, IDC_EDIT_CRCL, m_strCrCl);
     DDX_Check(pDX, IDC_CHECK_PARSE_FROM_EDIT, m_bParseFromEditBox);
+    DDX_Check(pDX, IDC_CHECK_SKIP_LINES, m_bRecords);
+    DDX_Text(pDX, IDC_EDIT_JOIN, m_strJoin);
 }
 
 CString CMainDlg::SampleFolderFor(const CString& strExecutable)
@@ -158,11 +165,20 @@ void CMainDlg::SetUpReportAndPreview()
     sources.pEndTag = qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_END_TAG));
     sources.pAllowedChars = qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_ALLOWED_CHARS));
     sources.pCrCl = qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_CRCL));
+    sources.pRecords = qobject_cast<QCheckBox*>(GetDlgItem(IDC_CHECK_SKIP_LINES));
+    sources.pJoin = qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_JOIN));
     if (auto* pView = qobject_cast<CListView*>(GetDlgItem(IDC_LIST_RESULT)))
         sources.pHeader = pView->horizontalHeader();
     m_pPreview = std::make_unique<CParsePreview>(sources);
     m_pPreview->SetEnabled(m_bLivePreview);
     CheckMenuItem(ID_VIEW_LIVEPREVIEW, m_bLivePreview);
+    // The item of the Parse menu shows the check box's state, however that
+    // changes: a click, the menu, data exchange.
+    if (sources.pRecords != nullptr) {
+        CheckMenuItem(ID_PARSE_SKIPLINES, sources.pRecords->isChecked());
+        connect(sources.pRecords, &QCheckBox::toggled, this,
+                [this](bool bChecked) { CheckMenuItem(ID_PARSE_SKIPLINES, bChecked); });
+    }
 }
 
 void CMainDlg::AcceptFileDrops()
@@ -223,6 +239,8 @@ void CMainDlg::OnParseData()
     settings.strEndTag = m_strEndTag;
     settings.strAllowedChars = m_strAllowedChars;
     settings.strCrCl = m_strCrCl;
+    settings.bRecords = m_bRecords;
+    settings.strJoin = m_strJoin;
     const CString& strTemplate = m_bParseFromEditBox ? m_strTemplateText : m_strLoadedTemplate;
     const CString& strData = m_bParseFromEditBox ? m_strDataText : m_strLoadedData;
     m_status.Clear();
@@ -249,7 +267,7 @@ void CMainDlg::ShowParseReport(const CParseReport& report)
     m_status.Show(shown, bBoxesIgnored, bDataInBox);
 }
 
-void CMainDlg::OnGoToLine() { m_status.GoToStopLine(); }
+void CMainDlg::OnGoToLine() { m_status.GoToFaultLine(); }
 
 void CMainDlg::OnLivePreview()
 {
@@ -257,6 +275,14 @@ void CMainDlg::OnLivePreview()
     CheckMenuItem(ID_VIEW_LIVEPREVIEW, m_bLivePreview);
     if (m_pPreview != nullptr)
         m_pPreview->SetEnabled(m_bLivePreview);
+}
+
+void CMainDlg::OnSkipLines()
+{
+    // The check box holds the setting until data exchange reads it; the
+    // menu item follows the check box.
+    if (auto* pCheck = qobject_cast<QCheckBox*>(GetDlgItem(IDC_CHECK_SKIP_LINES)))
+        pCheck->setChecked(!pCheck->isChecked());
 }
 
 bool CMainDlg::OpenTextFile(CString& strPath)

@@ -46,6 +46,7 @@ public:
     void OnHelpInfo();
     void OnGoToLine();
     void OnLivePreview();
+    void OnSkipLines();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.
@@ -73,6 +74,11 @@ public:
     CString m_strDataPath;
     CString m_strCrCl;
     bool m_bParseFromEditBox;
+    // Record mode: Skip Lines That Do Not Fit, the check box and the item of
+    // the Parse menu, which stay in step; and the text between the values of
+    // a field captured more than once in a record.
+    bool m_bRecords = false;
+    CString m_strJoin;
     QIcon m_hIcon;
     // The rows of the last Parse Data have been neither saved to a file,
     // copied as a whole nor printed. Deleting rows does not change it.

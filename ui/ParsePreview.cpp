@@ -3,10 +3,12 @@
 #include "framework/qt/MultiLineEdit.h"
 #include "framework/qt/QtString.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -18,9 +20,33 @@ namespace {
 // box's background shows through: a light tint on a light box, a dark one
 // on a dark box.
 constexpr int kMarkAlpha = 96;
+// The lines of a dropped record: a paler wash of the colour of the line
+// that broke it off.
+constexpr int kDroppedAlpha = 48;
 
 // Tooltips are rich text, so that no caption or line is taken for markup.
 QString Escaped(const CString& strText) { return ToQt(strText).toHtmlEscaped(); }
+
+// "line 3" or "lines 3-5", numbered from 1 as the report numbers them.
+QString LineRange(int nFirst, int nLast)
+{
+    return nFirst == nLast ? QStringLiteral("line %1").arg(nFirst + 1)
+                           : QStringLiteral("lines %1-%2").arg(nFirst + 1).arg(nLast + 1);
+}
+
+// A mark across the whole width of a line.
+QTextEdit::ExtraSelection LineMark(const QTextBlock& block, const QColor& color, int nAlpha,
+                                   CParsePreview::EMarkKind kind)
+{
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block);
+    QColor back = color;
+    back.setAlpha(nAlpha);
+    mark.format.setBackground(back);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    mark.format.setProperty(CParsePreview::kMarkKind, kind);
+    return mark;
+}
 
 } // namespace
 
@@ -45,17 +71,21 @@ CParsePreview::CParsePreview(const CSources& sources, QObject* pParent)
         if (pEdit != nullptr)
             connect(pEdit, &QPlainTextEdit::textChanged, this, &CParsePreview::Schedule);
     }
-    for (QLineEdit* pLine :
-         {m_sources.pStartTag, m_sources.pEndTag, m_sources.pAllowedChars, m_sources.pCrCl}) {
+    for (QLineEdit* pLine : {m_sources.pStartTag, m_sources.pEndTag, m_sources.pAllowedChars,
+                             m_sources.pCrCl, m_sources.pJoin}) {
         if (pLine != nullptr)
             connect(pLine, &QLineEdit::textChanged, this, &CParsePreview::Schedule);
     }
+    if (m_sources.pRecords != nullptr)
+        connect(m_sources.pRecords, &QCheckBox::toggled, this, &CParsePreview::Schedule);
     if (m_sources.pData != nullptr) {
-        // The value marks move with an edit of the data; the line of a stop
-        // may no longer be one until the next preview says so.
-        connect(m_sources.pData, &QPlainTextEdit::textChanged, this, &CParsePreview::DropStopMark);
+        // The value marks move with an edit of the data; the marks of whole
+        // lines may no longer hold until the next preview says so.
+        connect(m_sources.pData, &QPlainTextEdit::textChanged, this, &CParsePreview::DropLineMarks);
         m_sources.pData->viewport()->installEventFilter(this);
     }
+    if (m_sources.pTemplate != nullptr)
+        m_sources.pTemplate->viewport()->installEventFilter(this);
     if (m_sources.pHeader != nullptr)
         m_sources.pHeader->viewport()->installEventFilter(this);
     Schedule();
@@ -74,6 +104,15 @@ QColor CParsePreview::FieldColor(int nField)
 }
 
 QColor CParsePreview::StopColor() { return QColor(0xef, 0x44, 0x44); }
+
+QColor CParsePreview::SkippedColor(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    const auto mix = [](int nText, int nBase) { return (3 * nText + 2 * nBase) / 5; };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                  mix(text.blue(), base.blue()));
+}
 
 void CParsePreview::SetEnabled(bool bEnabled)
 {
@@ -110,6 +149,8 @@ CPreviewInput CParsePreview::Snapshot() const
     input.settings.strEndTag = textOf(m_sources.pEndTag);
     input.settings.strAllowedChars = textOf(m_sources.pAllowedChars);
     input.settings.strCrCl = textOf(m_sources.pCrCl);
+    input.settings.bRecords = m_sources.pRecords != nullptr && m_sources.pRecords->isChecked();
+    input.settings.strJoin = textOf(m_sources.pJoin);
     if (m_sources.pTemplate != nullptr)
         input.strTemplate = m_sources.pTemplate->GetText();
     if (m_sources.pData == nullptr)
@@ -118,6 +159,7 @@ CPreviewInput CParsePreview::Snapshot() const
     // is not data.
     const QTextDocument* pDocument = m_sources.pData->document();
     const int nBlocks = pDocument->blockCount() - (m_sources.pData->IsShowingPart() ? 1 : 0);
+    input.bCut = m_sources.pData->IsShowingPart();
     for (QTextBlock block = pDocument->firstBlock();
          block.isValid() && block.blockNumber() < nBlocks; block = block.next()) {
         const QByteArray line = block.text().toUtf8();
@@ -148,22 +190,36 @@ void CParsePreview::Show(unsigned nGeneration, CPreviewMarks marks)
 
 void CParsePreview::ApplyMarks()
 {
+    ApplyTemplateMark();
     CMultiLineEdit* pData = m_sources.pData;
     if (pData == nullptr)
         return;
     QList<QTextEdit::ExtraSelection> selections;
     const QTextDocument* pDocument = pData->document();
-    if (m_marks.nStopLine >= 0) {
-        const QTextBlock block = pDocument->findBlockByNumber(m_marks.nStopLine);
-        if (block.isValid()) {
-            QTextEdit::ExtraSelection stop;
-            stop.cursor = QTextCursor(block);
-            QColor back = StopColor();
-            back.setAlpha(kMarkAlpha);
-            stop.format.setBackground(back);
-            stop.format.setProperty(QTextFormat::FullWidthSelection, true);
-            selections.append(stop);
-        }
+    const auto lineMark = [&](int nLine, const QColor& color, int nAlpha, EMarkKind kind) {
+        const QTextBlock block = pDocument->findBlockByNumber(nLine);
+        if (block.isValid())
+            selections.append(LineMark(block, color, nAlpha, kind));
+    };
+    if (m_marks.nStopLine >= 0)
+        lineMark(m_marks.nStopLine, StopColor(), kMarkAlpha, Stop);
+    for (const CPreviewDrop& drop : m_marks.drops) {
+        for (int nLine = drop.nFirstLine; nLine <= drop.nLastLine; ++nLine)
+            lineMark(nLine, StopColor(), kDroppedAlpha, Dropped);
+        if (drop.nBreakLine >= 0)
+            lineMark(drop.nBreakLine, StopColor(), kMarkAlpha, Break);
+    }
+    const QColor skipped = SkippedColor(pData->palette());
+    for (const CPreviewSkip& skip : m_marks.skipped) {
+        const QTextBlock block = pDocument->findBlockByNumber(skip.nLine);
+        if (!block.isValid())
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        mark.format.setForeground(skipped);
+        mark.format.setProperty(kMarkKind, Skipped);
+        selections.append(mark);
     }
     QTextBlock block = pDocument->firstBlock();
     for (const CPreviewSpan& span : m_marks.spans) {
@@ -187,11 +243,28 @@ void CParsePreview::ApplyMarks()
     pData->setExtraSelections(selections);
 }
 
-void CParsePreview::DropStopMark()
+void CParsePreview::ApplyTemplateMark()
 {
-    if (m_marks.nStopLine < 0)
+    CMultiLineEdit* pTemplate = m_sources.pTemplate;
+    if (pTemplate == nullptr)
+        return;
+    QList<QTextEdit::ExtraSelection> selections;
+    const QTextBlock block = pTemplate->document()->findBlockByNumber(m_marks.nTemplateErrorLine);
+    if (m_marks.nTemplateErrorLine >= 0 && block.isValid())
+        selections.append(LineMark(block, StopColor(), kMarkAlpha, BadLine));
+    // Only a change clears the marks: setting none on a box that has none
+    // is skipped.
+    if (!selections.isEmpty() || !pTemplate->extraSelections().isEmpty())
+        pTemplate->setExtraSelections(selections);
+}
+
+void CParsePreview::DropLineMarks()
+{
+    if (m_marks.nStopLine < 0 && m_marks.skipped.empty() && m_marks.drops.empty())
         return;
     m_marks.nStopLine = -1;
+    m_marks.skipped.clear();
+    m_marks.drops.clear();
     ApplyMarks();
 }
 
@@ -203,6 +276,8 @@ bool CParsePreview::eventFilter(QObject* pWatched, QEvent* pEvent)
     QString text;
     if (m_sources.pData != nullptr && pWatched == m_sources.pData->viewport())
         text = DataToolTip(pHelp->pos());
+    else if (m_sources.pTemplate != nullptr && pWatched == m_sources.pTemplate->viewport())
+        text = TemplateToolTip(pHelp->pos());
     else if (m_sources.pHeader != nullptr && pWatched == m_sources.pHeader->viewport())
         text = HeaderToolTip(pHelp->pos());
     if (text.isEmpty())
@@ -213,6 +288,10 @@ bool CParsePreview::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 QString CParsePreview::DataToolTip(const QPoint& ptViewport) const
 {
+    // A template that record mode cannot read gives no marks; the reason
+    // is told wherever the pointer rests.
+    if (m_marks.nTemplateErrorLine >= 0)
+        return QStringLiteral("<qt>Preview: %1</qt>").arg(Escaped(m_marks.strSentence));
     const QTextCursor cursor = m_sources.pData->cursorForPosition(ptViewport);
     const int nLine = cursor.blockNumber();
     const int nColumn = cursor.positionInBlock();
@@ -222,9 +301,36 @@ QString CParsePreview::DataToolTip(const QPoint& ptViewport) const
             return QStringLiteral("<qt>Preview: a value of the field \"%1\"</qt>")
                 .arg(Escaped(m_marks.captions[static_cast<size_t>(span.nField)]));
     }
+    const QString text = LineToolTip(nLine);
+    return text.isEmpty() ? text : QStringLiteral("<qt>%1</qt>").arg(text);
+}
+
+QString CParsePreview::LineToolTip(int nLine) const
+{
     if (nLine == m_marks.nStopLine)
-        return QStringLiteral("<qt>Preview: %1</qt>").arg(Escaped(m_marks.strSentence));
-    return {};
+        return QStringLiteral("Preview: %1").arg(Escaped(m_marks.strSentence));
+    QStringList notes;
+    for (const CPreviewDrop& drop : m_marks.drops) {
+        if ((nLine >= drop.nFirstLine && nLine <= drop.nLastLine) || nLine == drop.nBreakLine)
+            notes << QStringLiteral("Preview: the record of %1 is dropped: %2.")
+                         .arg(LineRange(drop.nFirstLine, drop.nLastLine), Escaped(drop.strReason));
+    }
+    for (const CPreviewSkip& skip : m_marks.skipped) {
+        if (skip.nLine == nLine)
+            notes << QStringLiteral("Preview: line %1 fits no template line and is skipped: %2.")
+                         .arg(nLine + 1)
+                         .arg(Escaped(skip.strReason));
+    }
+    return notes.join(QStringLiteral("<br>"));
+}
+
+QString CParsePreview::TemplateToolTip(const QPoint& ptViewport) const
+{
+    if (m_marks.nTemplateErrorLine < 0 ||
+        m_sources.pTemplate->cursorForPosition(ptViewport).blockNumber() !=
+            m_marks.nTemplateErrorLine)
+        return {};
+    return QStringLiteral("<qt>Preview: %1</qt>").arg(Escaped(m_marks.strSentence));
 }
 
 QString CParsePreview::HeaderToolTip(const QPoint& ptViewport) const

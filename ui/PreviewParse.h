@@ -1,8 +1,9 @@
 #pragma once
 // The parse behind the live preview: a copy of the first lines of the data
-// box parsed by the template box, and where in those lines each captured
-// value lies. It runs on a worker thread (CPreviewWorker) and touches
-// nothing but its input.
+// box parsed by the template box through the same engine as Parse Data,
+// and where in those lines each captured value lies; in record mode also
+// the lines skipped and the records dropped. It runs on a worker thread
+// (CPreviewWorker) and touches nothing but its input.
 
 #include "engine/ParseCommand.h"
 #include "framework/StringTypes.h"
@@ -22,9 +23,12 @@ struct CPreviewInput
     CString strTemplate;
     CString strData;                // the lines taken, each followed by CR LF
     std::vector<size_t> lineStarts; // where each line starts in strData
+    // The data goes on past the lines taken: a record that the end of
+    // strData breaks off is not taken for one the data breaks off.
+    bool bCut = false;
 
-    // Appends a line (without its line end); false, with nothing appended,
-    // once the line would pass kMaxLines or kMaxBytes.
+    // Appends a line (without its line end); false, with nothing appended
+    // and bCut set, once the line would pass kMaxLines or kMaxBytes.
     bool AddLine(std::string_view line);
 };
 
@@ -38,16 +42,37 @@ struct CPreviewSpan
     int nField = 0;  // the field's column, from 0
 };
 
-struct CPreviewMarks
+// Record mode: a line that fitted no template line.
+struct CPreviewSkip
 {
-    std::vector<CPreviewSpan> spans;
-    std::vector<CString> captions; // of the fields, in column order
-    int nStopLine = -1;            // the line where the walk stopped, from 0, or -1
-    CString strSentence;           // the report of the preview parse in one sentence
+    int nLine = 0; // from 0
+    CString strReason;
 };
 
-// Parses the input and finds the places of its values; no marks for an
-// empty template.
+// Record mode: a record that broke off, its lines from 0.
+struct CPreviewDrop
+{
+    int nFirstLine = 0;
+    int nLastLine = 0;
+    int nBreakLine = -1; // the line that did not fit, or -1: the data ended
+    CString strReason;   // what broke it off (CDropNote::Reason)
+};
+
+struct CPreviewMarks
+{
+    std::vector<CPreviewSpan> spans; // in the order of the data
+    std::vector<CString> captions;   // of the fields, in column order
+    int nStopLine = -1;              // the line where the walk stopped, from 0, or -1
+    CString strSentence;             // the report of the preview parse in one sentence
+    bool bRecords = false;           // read by records
+    std::vector<CPreviewSkip> skipped;
+    std::vector<CPreviewDrop> drops;
+    int nTemplateErrorLine = -1; // the template line record mode cannot read, from 0, or -1
+};
+
+// Parses the input as Parse Data does (CStreamedParse) and finds the places
+// of its values; no marks for an empty template. The values of a record
+// that was dropped are not marked: they go into no row.
 CPreviewMarks PreviewParse(const CPreviewInput& input);
 
 // The number of UTF-16 code units of a UTF-8 text.
