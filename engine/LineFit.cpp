@@ -223,15 +223,9 @@ CString NotInSet(const CFitField& field, string_view D, size_t nAt)
 void CFitLine::AddLiteral(string_view text)
 {
     std::vector<CFitRun> runs;
-    size_t p = 0;
-    while (p < text.size()) {
-        const bool bSpace = IsScanSpace(text[p]);
-        size_t q = p + 1;
-        while (q < text.size() && IsScanSpace(text[q]) == bSpace)
-            ++q;
-        runs.push_back(CFitRun{bSpace, CString(text.substr(p, q - p))});
-        p = q;
-    }
+    ForEachRun(text, [&runs](bool bSpace, string_view run) {
+        runs.push_back(CFitRun{bSpace, CString(run)});
+    });
     m_literals.push_back(std::move(runs));
 }
 

@@ -25,6 +25,22 @@ inline std::string_view TrimView(std::string_view text)
     return text.substr(nStart, nEnd - nStart);
 }
 
+// Calls run(bSpace, piece) for each run of text in turn: the runs of white
+// space and the runs of other bytes.
+template <class FRun>
+void ForEachRun(std::string_view text, FRun&& run)
+{
+    size_t p = 0;
+    while (p < text.size()) {
+        const bool bSpace = IsScanSpace(text[p]);
+        size_t q = p + 1;
+        while (q < text.size() && IsScanSpace(text[q]) == bSpace)
+            ++q;
+        run(bSpace, text.substr(p, q - p));
+        p = q;
+    }
+}
+
 // What a pattern scan finds: the place of the captured run in the data line.
 struct CCapture
 {

@@ -17,15 +17,9 @@ namespace {
 std::vector<CLiteralRun> RunsOf(string_view text)
 {
     std::vector<CLiteralRun> runs;
-    size_t p = 0;
-    while (p < text.size()) {
-        const bool bSpace = IsScanSpace(text[p]);
-        size_t q = p + 1;
-        while (q < text.size() && IsScanSpace(text[q]) == bSpace)
-            ++q;
-        runs.push_back(CLiteralRun{bSpace, text.substr(p, q - p)});
-        p = q;
-    }
+    ForEachRun(text, [&runs](bool bSpace, string_view run) {
+        runs.push_back(CLiteralRun{bSpace, run});
+    });
     return runs;
 }
 

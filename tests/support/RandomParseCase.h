@@ -3,6 +3,7 @@
 // texts and data, with the corner cases where values or literal text hold
 // conversion, percent or placeholder text.
 
+#include "Quoted.h"
 #include "framework/StringTypes.h"
 
 #include <random>
@@ -173,20 +174,7 @@ private:
 
 inline std::string Describe(const CParseCase& c)
 {
-    auto quote = [](const std::string& s) {
-        std::string out;
-        for (const char ch : s) {
-            if (ch == '\r')
-                out += "\\r";
-            else if (ch == '\n')
-                out += "\\n";
-            else if (ch == '\t')
-                out += "\\t";
-            else
-                out += ch;
-        }
-        return "\"" + out + "\"";
-    };
+    const auto quote = QuotedForMessage;
     return "tags " + quote(c.strStart) + " " + quote(c.strEnd) + ", allowed " +
         quote(c.strAllowed) + ", break " + quote(c.strLineBreak) + "\ntemplate " +
         quote(c.strTemplate) + "\ndata " + quote(c.strData);

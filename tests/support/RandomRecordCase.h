@@ -7,6 +7,7 @@
 // short and a lone LF (or CR) inside a line. Now and then the template is at
 // fault.
 
+#include "Quoted.h"
 #include "framework/StringTypes.h"
 
 #include <random>
@@ -362,20 +363,7 @@ private:
 
 inline std::string Describe(const CRecordCase& c)
 {
-    auto quote = [](const std::string& s) {
-        std::string out;
-        for (const char ch : s) {
-            if (ch == '\r')
-                out += "\\r";
-            else if (ch == '\n')
-                out += "\\n";
-            else if (ch == '\t')
-                out += "\\t";
-            else
-                out += ch;
-        }
-        return "\"" + out + "\"";
-    };
+    const auto quote = QuotedForMessage;
     return "tags " + quote(c.strStart) + " " + quote(c.strEnd) + ", allowed " +
         quote(c.strAllowed) + ", join " + quote(c.strJoin) + "\ntemplate " + quote(c.strTemplate) +
         "\ndata " + quote(c.strData);
