@@ -172,6 +172,10 @@ private:
                 m_nStoppedField = kNone;
                 return true;
             }
+            // A literal that starts with white space takes the whole run of
+            // it wherever in the run it starts: the next start is past it.
+            if (first.bSpace)
+                p = SpaceEnd(m_D, p);
         }
         return Break(CFitBreak::EKind::NoEnd, d, i + 1);
     }

@@ -39,6 +39,8 @@ CString LineRange(size_t nFirst, size_t nLast)
 // "line 12 (template line 2): why".
 CString LineNoteText(const CLineNote& note)
 {
+    if (note.nTemplateLine == 0)
+        return "line " + std::to_string(note.nLine) + ": " + note.strReason;
     return "line " + std::to_string(note.nLine) + " (template line " +
         std::to_string(note.nTemplateLine) + "): " + note.strReason;
 }

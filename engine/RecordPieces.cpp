@@ -6,6 +6,7 @@
 #include "RecordTemplate.h"
 #include "framework/StringUtil.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -106,8 +107,14 @@ CLineNote NearestFit(const CRecordTemplate& tpl, size_t nLine, string_view D)
         const CRecordSlot& slot = tpl.Slot(s);
         for (size_t a = 0; a < slot.alternatives.size(); ++a) {
             CFitBreak brk;
-            if (FitLine(slot.alternatives[a], D, EFitRules::Records, nullptr, &brk) ||
-                (bFound && brk.nAt <= nBest))
+            if (FitLine(slot.alternatives[a], D, EFitRules::Records, nullptr, &brk)) {
+                // It fits a line that no record in progress had room for.
+                note.nTemplateLine = slot.templateLines[a];
+                note.strReason = "it fits this template line, but no record in progress "
+                                 "expects it there";
+                return note;
+            }
+            if (bFound && brk.nAt <= nBest)
                 continue;
             bFound = true;
             nBest = brk.nAt;
@@ -116,7 +123,7 @@ CLineNote NearestFit(const CRecordTemplate& tpl, size_t nLine, string_view D)
         }
     }
     if (!bFound)
-        note.strReason = "the template has no line to fit";
+        note.strReason = "the template has no lines";
     return note;
 }
 
@@ -278,13 +285,21 @@ bool CRecordPieces::Parse(CPieceRun& /*run*/, size_t /*k*/, bool bLast, CScratch
                         m_nMaxMarks + CParseReport::kMaxListed, m_tpl, m_pTrace);
     CRecordWalk walk(m_tpl, m_strJoin, events, false);
     walk.SetMaxRecordLines(m_nMaxRecordLines);
+    // The counts by column at a mark serve formatted rows only; with many
+    // columns a piece keeps fewer marks.
+    const bool bCounts = pFormatter != nullptr;
+    const size_t nMaxMarks = bCounts
+        ? std::min(m_nMaxMarks, std::max<size_t>(kLeastMarks, kMarkCountBudget / (m_nColumns + 1)))
+        : m_nMaxMarks;
     const auto mark = [&](size_t nLine) {
         const CRecordState& state = walk.GetState();
         piece.marks.push_back(CRecordPiece::CMark{
             nLine, state.bRecord, state.nPos, piece.nRows, piece.strRows.size(), piece.cells.size(),
             piece.carried.size(), piece.nSkips, piece.nDrops, piece.nRowsWithEmpty});
-        piece.markCounts.insert(piece.markCounts.end(), piece.counts.begin(), piece.counts.end());
-        piece.bMarksFull = piece.marks.size() >= m_nMaxMarks;
+        if (bCounts)
+            piece.markCounts.insert(piece.markCounts.end(), piece.counts.begin(),
+                                    piece.counts.end());
+        piece.bMarksFull = piece.marks.size() >= nMaxMarks;
     };
     mark(0);
     piece.bLast = bLast;

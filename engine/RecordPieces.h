@@ -48,6 +48,10 @@ public:
     void SetMaxMarks(size_t nMarks) { m_nMaxMarks = nMarks; }
 
     static constexpr size_t kMaxMarks = 1024;
+    // The counts by column that a piece keeps at its marks, at most (the
+    // marks are at least kLeastMarks).
+    static constexpr size_t kMarkCountBudget = 32768;
+    static constexpr size_t kLeastMarks = 16;
     // Pieces passed on whose buffers are kept for the next.
     static constexpr size_t kPooledPieces = 32;
 

@@ -134,9 +134,11 @@ bool CRecordTemplate::AddLine(const CString& strLine, size_t nLine, const CStrin
             break;
         }
     }
+    // Anywhere but at the very start of the line, also where it shares bytes
+    // with the marker there.
     for (const char* p = kMarkerNames; bTags && *p != 0; ++p) {
         const CString strMarker = MarkerText(*p, strStartTag, strEndTag);
-        if (content.find(strMarker) != string_view::npos)
+        if (strLine.find(strMarker, 1) != CString::npos)
             return Fail(
                 nLine,
                 "the line marker " + strMarker +

@@ -161,24 +161,27 @@ struct CShape
     vector<CField> fields;
 };
 
+// A field as the placeholder syntax of both walks reads it: the custom set
+// lies between the first "{$$" and the first "$$}" of the placeholder (when
+// that comes after it), with every marker inside taken out; the caption is
+// the placeholder without that set in its markers, then without its tags.
 CField MakeField(const string& placeholder, const string& strStart, const string& strEnd,
                  const string& strAllowed)
 {
     CField field;
-    string rest = placeholder;
-    string strSet = strAllowed;
+    string strSet;
     const size_t nOpen = placeholder.find("{$$");
-    if (nOpen != npos) {
-        const size_t nClose = placeholder.find("$$}", nOpen + 3);
-        if (nClose != npos && nClose > nOpen + 3) {
-            strSet = placeholder.substr(nOpen + 3, nClose - nOpen - 3);
-            rest = placeholder.substr(0, nOpen) + placeholder.substr(nClose + 3);
-            field.bAnyText = strSet == "*";
-        }
-    }
+    const size_t nClose = placeholder.find("$$}");
+    if (nOpen != npos && nClose != npos && nClose > nOpen)
+        strSet =
+            RemoveEvery(RemoveEvery(placeholder.substr(nOpen, nClose + 3 - nOpen), "{$$"), "$$}");
+    string rest = placeholder;
+    if (!strSet.empty())
+        rest = RemoveEvery(rest, "{$$" + strSet + "$$}");
     field.strCaption = RemoveEvery(RemoveEvery(rest, strStart), strEnd);
+    field.bAnyText = strSet == "*";
     if (!field.bAnyText)
-        field.bClosed = ReadScanSet(strSet, field.bMember);
+        field.bClosed = ReadScanSet(strSet.empty() ? strAllowed : strSet, field.bMember);
     return field;
 }
 
