@@ -232,10 +232,10 @@ void CReportBuilder::AddSkipped(size_t nCount, std::vector<CLineNote> notes)
     }
 }
 
-void CReportBuilder::AddDropped(size_t nCount, std::vector<CDropNote> notes)
+void CReportBuilder::AddDropped(size_t nCount, const std::vector<CDropNote>& notes)
 {
     m_report.nDropped += nCount;
-    for (CDropNote& note : notes) {
+    for (const CDropNote& note : notes) {
         if (!ListsDropped())
             break;
         m_report.dropped.push_back(note);

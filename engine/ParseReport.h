@@ -89,7 +89,7 @@ public:
     // Record mode: the values of the rows formed, by column.
     void AddColumnValues(const std::vector<size_t>& counts);
     void AddSkipped(size_t nCount, std::vector<CLineNote> notes);
-    void AddDropped(size_t nCount, std::vector<CDropNote> notes);
+    void AddDropped(size_t nCount, const std::vector<CDropNote>& notes);
     // Whether a line of that kind would still be listed.
     bool ListsSkipped() const { return m_report.skipped.size() < CParseReport::kMaxListed; }
     bool ListsDropped() const { return m_report.dropped.size() < CParseReport::kMaxListed; }

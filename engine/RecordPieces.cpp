@@ -420,7 +420,7 @@ bool CRecordPieces::PassFromMark(const CRecordPiece& piece, size_t iMark, string
     for (size_t i = m.nDrops; i < piece.drops.size() && drops.size() < CParseReport::kMaxListed;
          ++i)
         drops.push_back(NoteOf(piece.drops[i], m_nLineOffset));
-    m_report.AddDropped(piece.nDrops - m.nDrops, std::move(drops));
+    m_report.AddDropped(piece.nDrops - m.nDrops, drops);
 
     // The state after the piece, with the carried values of the walk that
     // knows where the guessing walk did not set them.

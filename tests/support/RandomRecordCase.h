@@ -128,8 +128,8 @@ private:
     {
         const int n = Uniform(0, 99);
         if (bFirst)
-            return n < 60 ? 0 : n < 72 ? '=' : n < 82 ? '?' : n < 94 ? '*' : '+';
-        return n < 34 ? 0 : n < 52 ? '?' : n < 66 ? '*' : n < 76 ? '+' : n < 90 ? '|' : '=';
+            return n < 60 ? '\0' : n < 72 ? '=' : n < 82 ? '?' : n < 94 ? '*' : '+';
+        return n < 34 ? '\0' : n < 52 ? '?' : n < 66 ? '*' : n < 76 ? '+' : n < 90 ? '|' : '=';
     }
 
     CLine MakeLine(char cSign)
