@@ -6,7 +6,9 @@ if(NOT TARGET korvane_fuzz_cases)
     ${CMAKE_CURRENT_LIST_DIR}/EngineFuzzCases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceMatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordCaseRun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecordLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecordWalk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReferenceText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlFuzzCases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlRecordCheck.cpp
   )

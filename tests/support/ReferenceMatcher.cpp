@@ -4,41 +4,23 @@
 // sides of the comparison. Every step is the rule as it reads, with no
 // thought for speed.
 
+#include "ReferenceText.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
+using reference::CustomSet;
+using reference::FirstPlaceholder;
+using reference::IsWhite;
+using reference::ReadSet;
+using reference::ReplaceAll;
+using reference::Trim;
 using std::string;
 using std::vector;
 
 const size_t npos = string::npos;
-
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-string Trim(const string& text)
-{
-    size_t nFirst = 0;
-    size_t nEnd = text.size();
-    while (nFirst < nEnd && IsWhite(text[nFirst]))
-        ++nFirst;
-    while (nEnd > nFirst && IsWhite(text[nEnd - 1]))
-        --nEnd;
-    return text.substr(nFirst, nEnd - nFirst);
-}
-
-// Every occurrence from left to right; the search goes on after the text
-// put in, so that text is never searched again.
-void ReplaceAll(string& text, const string& strOld, const string& strNew)
-{
-    if (strOld.empty())
-        return;
-    for (size_t nAt = text.find(strOld); nAt != npos; nAt = text.find(strOld, nAt + strNew.size()))
-        text.replace(nAt, strOld.size(), strNew);
-}
 
 // The text cut at each separator, after its leading bytes that occur in the
 // separator are dropped and one separator is added at its end. An empty
@@ -58,19 +40,6 @@ vector<string> Split(const string& text, const string& strSep)
         nFrom = nAt + strSep.size();
     }
     return pieces;
-}
-
-// From the first start tag to the end of the first end tag, when that end
-// tag begins after the start tag. Both are searched from the beginning.
-bool FirstPlaceholder(const string& text, const string& strStart, const string& strEnd,
-                      string& strOut)
-{
-    const size_t p = text.find(strStart);
-    const size_t q = text.find(strEnd);
-    if (p == npos || q == npos || q <= p)
-        return false;
-    strOut = text.substr(p, q - p + strEnd.size());
-    return true;
 }
 
 // The placeholders of a line, each text once, in the order they are found:
@@ -94,61 +63,6 @@ vector<string> Placeholders(const string& line, const string& strStart, const st
         ReplaceAll(w, ph, strMarker);
     }
     return found;
-}
-
-// The set between "{$$" and "$$}" in a placeholder, markers inside it
-// dropped; empty when there is none.
-string CustomSet(const string& ph)
-{
-    string strSet;
-    if (!FirstPlaceholder(ph, "{$$", "$$}", strSet))
-        return {};
-    ReplaceAll(strSet, "{$$", "");
-    ReplaceAll(strSet, "$$}", "");
-    return strSet;
-}
-
-// Reads the set text at pattern[p] (just after "%[") up to the "]" that
-// closes it. False when no "]" closes it.
-bool ReadSet(const string& pattern, size_t p, bool bMember[256])
-{
-    bool bListed[256] = {};
-    bool bNegate = false;
-    if (p < pattern.size() && pattern[p] == '^') {
-        bNegate = true;
-        ++p;
-    }
-    int nPrevious = -1; // none
-    if (p < pattern.size() && pattern[p] == ']') {
-        bListed[static_cast<unsigned char>(']')] = true;
-        nPrevious = ']';
-        ++p;
-    }
-    for (;;) {
-        if (p >= pattern.size())
-            return false;
-        const int c = static_cast<unsigned char>(pattern[p]);
-        if (c == ']')
-            break;
-        const bool bRange =
-            c == '-' && nPrevious >= 0 && p + 1 < pattern.size() && pattern[p + 1] != ']';
-        if (bRange) {
-            const int nOther = static_cast<unsigned char>(pattern[p + 1]);
-            const int nLow = nPrevious < nOther ? nPrevious : nOther;
-            const int nHigh = nPrevious < nOther ? nOther : nPrevious;
-            for (int b = nLow; b <= nHigh; ++b)
-                bListed[b] = true;
-            nPrevious = -1;
-            p += 2;
-        } else {
-            bListed[c] = true;
-            nPrevious = c;
-            ++p;
-        }
-    }
-    for (int b = 0; b < 256; ++b)
-        bMember[b] = bListed[b] != bNegate;
-    return true;
 }
 
 // The data line against the pattern from the start of both: white space in

@@ -5,6 +5,9 @@
 // thought for speed: each data line is matched against every template line
 // a step may try, and the rows are formed only when a record completes.
 
+#include "ReferenceRecordLine.h"
+#include "ReferenceText.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -12,24 +15,17 @@
 
 namespace {
 
+using reference::CField;
+using reference::CPair;
+using reference::CShape;
+using reference::Fits;
+using reference::IsWhite;
+using reference::MakeShape;
+using reference::Trim;
 using std::string;
 using std::vector;
-using CPair = std::pair<string, string>; // (caption, value)
 
 const size_t npos = string::npos;
-
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// ASCII letters and digits, "_", and every byte of a multi-byte character.
-bool IsWordByte(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') ||
-        (u >= 'A' && u <= 'Z') || u == '_';
-}
 
 string TrimFront(const string& text)
 {
@@ -37,23 +33,6 @@ string TrimFront(const string& text)
     while (nFirst < text.size() && IsWhite(text[nFirst]))
         ++nFirst;
     return text.substr(nFirst);
-}
-
-string Trim(const string& text)
-{
-    string out = TrimFront(text);
-    while (!out.empty() && IsWhite(out.back()))
-        out.pop_back();
-    return out;
-}
-
-bool HasNonWhite(const string& text)
-{
-    for (const char c : text) {
-        if (!IsWhite(c))
-            return true;
-    }
-    return false;
 }
 
 // Cut at CR LF only: a lone CR or LF stays inside its line.
@@ -70,219 +49,6 @@ vector<string> Lines(const string& text)
         lines.push_back(text.substr(nFrom, nAt - nFrom));
         nFrom = nAt + 2;
     }
-}
-
-// Every occurrence in one pass from left to right.
-string RemoveEvery(string text, const string& part)
-{
-    if (part.empty())
-        return text;
-    for (size_t nAt = text.find(part); nAt != npos; nAt = text.find(part, nAt))
-        text.erase(nAt, part.size());
-    return text;
-}
-
-// The spans [first, last) of the placeholders of a line: a start tag, then
-// the first end tag that begins after it.
-vector<std::pair<size_t, size_t>> PlaceholderSpans(const string& line, const string& strStart,
-                                                   const string& strEnd)
-{
-    vector<std::pair<size_t, size_t>> spans;
-    if (strStart.empty() || strEnd.empty())
-        return spans;
-    size_t nFrom = 0;
-    for (;;) {
-        const size_t nStart = line.find(strStart, nFrom);
-        if (nStart == npos)
-            return spans;
-        const size_t nEnd = line.find(strEnd, nStart + strStart.size());
-        if (nEnd == npos)
-            return spans;
-        spans.emplace_back(nStart, nEnd + strEnd.size());
-        nFrom = nEnd + strEnd.size();
-    }
-}
-
-// The members of the set of the conversion "%[" + strSet + "]", read as a
-// scanf scanset up to the "]" that closes it. False when none closes it.
-bool ReadScanSet(const string& strSet, bool bMember[256])
-{
-    const string conversion = "%[" + strSet + "]";
-    size_t p = 2;
-    bool bNegate = false;
-    if (p < conversion.size() && conversion[p] == '^') {
-        bNegate = true;
-        ++p;
-    }
-    bool bListed[256] = {};
-    int nPrevious = -1; // the character a "-" after it would range from
-    if (p < conversion.size() && conversion[p] == ']') {
-        bListed[static_cast<unsigned char>(']')] = true;
-        nPrevious = ']';
-        ++p;
-    }
-    while (p < conversion.size() && conversion[p] != ']') {
-        const int c = static_cast<unsigned char>(conversion[p]);
-        const bool bRangeEnd = p + 1 < conversion.size() && conversion[p + 1] != ']';
-        if (c == '-' && nPrevious >= 0 && bRangeEnd) {
-            const int nTo = static_cast<unsigned char>(conversion[p + 1]);
-            const int nLow = nPrevious < nTo ? nPrevious : nTo;
-            const int nHigh = nPrevious < nTo ? nTo : nPrevious;
-            for (int b = nLow; b <= nHigh; ++b)
-                bListed[b] = true;
-            nPrevious = -1;
-            p += 2;
-        } else {
-            bListed[c] = true;
-            nPrevious = c;
-            ++p;
-        }
-    }
-    if (p >= conversion.size())
-        return false;
-    for (int b = 0; b < 256; ++b)
-        bMember[b] = bListed[b] != bNegate;
-    return true;
-}
-
-struct CField
-{
-    string strCaption;
-    bool bAnyText = false; // the custom set "*"
-    bool bClosed = true;   // false: its set never closes, so it never fits
-    bool bMember[256] = {};
-};
-
-// A template line's content: literals[0] fields[0] literals[1] ... with one
-// literal more than fields.
-struct CShape
-{
-    vector<string> literals;
-    vector<CField> fields;
-};
-
-// A field as the placeholder syntax of both walks reads it: the custom set
-// lies between the first "{$$" and the first "$$}" of the placeholder (when
-// that comes after it), with every marker inside taken out; the caption is
-// the placeholder without that set in its markers, then without its tags.
-CField MakeField(const string& placeholder, const string& strStart, const string& strEnd,
-                 const string& strAllowed)
-{
-    CField field;
-    string strSet;
-    const size_t nOpen = placeholder.find("{$$");
-    const size_t nClose = placeholder.find("$$}");
-    if (nOpen != npos && nClose != npos && nClose > nOpen)
-        strSet =
-            RemoveEvery(RemoveEvery(placeholder.substr(nOpen, nClose + 3 - nOpen), "{$$"), "$$}");
-    string rest = placeholder;
-    if (!strSet.empty())
-        rest = RemoveEvery(rest, "{$$" + strSet + "$$}");
-    field.strCaption = RemoveEvery(RemoveEvery(rest, strStart), strEnd);
-    field.bAnyText = strSet == "*";
-    if (!field.bAnyText)
-        field.bClosed = ReadScanSet(strSet.empty() ? strAllowed : strSet, field.bMember);
-    return field;
-}
-
-CShape MakeShape(const string& content, const string& strStart, const string& strEnd,
-                 const string& strAllowed)
-{
-    CShape shape;
-    size_t nFrom = 0;
-    for (const auto& [nFirst, nLast] : PlaceholderSpans(content, strStart, strEnd)) {
-        shape.literals.push_back(content.substr(nFrom, nFirst - nFrom));
-        shape.fields.push_back(
-            MakeField(content.substr(nFirst, nLast - nFirst), strStart, strEnd, strAllowed));
-        nFrom = nLast;
-    }
-    shape.literals.push_back(content.substr(nFrom));
-    return shape;
-}
-
-// The literal against the data at d, run by run: other bytes byte for byte,
-// a white-space run all the white space there, or none where that does not
-// join two word characters. bWhiteFirst: a leading white-space run must
-// match at least one byte. On success d is past the match.
-bool MatchLiteral(const string& data, const string& literal, size_t& d, bool bWhiteFirst)
-{
-    size_t i = 0;
-    while (i < literal.size()) {
-        if (!IsWhite(literal[i])) {
-            for (; i < literal.size() && !IsWhite(literal[i]); ++i, ++d) {
-                if (d >= data.size() || data[d] != literal[i])
-                    return false;
-            }
-            continue;
-        }
-        const bool bLeading = i == 0;
-        while (i < literal.size() && IsWhite(literal[i]))
-            ++i;
-        if (d < data.size() && IsWhite(data[d])) {
-            while (d < data.size() && IsWhite(data[d]))
-                ++d;
-            continue;
-        }
-        if (bLeading && bWhiteFirst)
-            return false;
-        if (d > 0 && d < data.size() && IsWordByte(data[d - 1]) && IsWordByte(data[d]))
-            return false;
-    }
-    return true;
-}
-
-// Whether the trimmed data line fits the shape, and its (caption, value)
-// pairs in the order of the line.
-bool Fits(const string& data, const CShape& shape, vector<CPair>& pairs)
-{
-    pairs.clear();
-    size_t d = 0;
-    if (!MatchLiteral(data, shape.literals[0], d, false))
-        return false;
-    for (size_t i = 1; i <= shape.fields.size(); ++i) {
-        const CField& field = shape.fields[i - 1];
-        const string& before = shape.literals[i - 1];
-        const string& after = shape.literals[i];
-        string strValue;
-        if (field.bAnyText) {
-            if (after.empty()) {
-                strValue = data.substr(d);
-                d = data.size();
-            } else {
-                bool bFound = false;
-                for (size_t p = d; p <= data.size() && !bFound; ++p) {
-                    size_t nEnd = p;
-                    if (MatchLiteral(data, after, nEnd, true)) {
-                        strValue = data.substr(d, p - d);
-                        d = nEnd;
-                        bFound = true;
-                    }
-                }
-                if (!bFound)
-                    return false;
-            }
-        } else {
-            if (!field.bClosed)
-                return false;
-            size_t e = d;
-            while (e < data.size() && field.bMember[static_cast<unsigned char>(data[e])])
-                ++e;
-            if (e == d) {
-                const bool bLiteralNext =
-                    !after.empty() && (!IsWhite(after[0]) || (d < data.size() && IsWhite(data[d])));
-                const bool bLabelledAtEnd = d == data.size() && HasNonWhite(before);
-                if (!bLiteralNext && !bLabelledAtEnd)
-                    return false;
-            }
-            strValue = data.substr(d, e - d);
-            d = e;
-            if (!MatchLiteral(data, after, d, false))
-                return false;
-        }
-        if (field.strCaption != "_")
-            pairs.emplace_back(field.strCaption, strValue);
-    }
-    return d == data.size();
 }
 
 enum EKind { kRequired, kOptional, kRepeated, kOwnRows, kHeader };
