@@ -48,6 +48,19 @@ size_t ForEachLine(string_view text, bool bLast, FWalk&& walk)
     return nLine;
 }
 
+// Counts the row's values by column; true when a cell of it is empty.
+bool CountValues(const string_view* pCells, size_t nColumns, std::vector<size_t>& counts)
+{
+    bool bEmpty = false;
+    for (size_t c = 0; c < nColumns; ++c) {
+        if (pCells[c].empty())
+            bEmpty = true;
+        else
+            ++counts[c];
+    }
+    return bEmpty;
+}
+
 // Notes a walked line for the report: blank ones passed over, and the last
 // one that is not blank.
 void CountLine(CWalkStats& lines, bool bBlank, size_t nLine)
@@ -141,14 +154,7 @@ public:
     {
         CRecordPiece& p = m_piece;
         ++p.nRows;
-        bool bEmpty = false;
-        for (size_t c = 0; c < m_nColumns; ++c) {
-            if (pCells[c].empty())
-                bEmpty = true;
-            else
-                ++p.counts[c];
-        }
-        p.nRowsWithEmpty += bEmpty ? 1 : 0;
+        p.nRowsWithEmpty += CountValues(pCells, m_nColumns, p.counts) ? 1 : 0;
         if (m_pFormatter != nullptr && pCarriedFrom == nullptr) {
             m_pFormatter->FormatRow(p.strRows, pCells, -1);
             return;
@@ -321,15 +327,8 @@ bool CRecordPieces::Parse(CPieceRun& /*run*/, size_t /*k*/, bool bLast, CScratch
 
 bool CRecordPieces::PassRow(const string_view* pCells)
 {
-    bool bEmpty = false;
-    for (size_t c = 0; c < m_nColumns; ++c) {
-        if (pCells[c].empty())
-            bEmpty = true;
-        else
-            ++m_counts[c];
-    }
     m_report.AddRows(1);
-    m_report.AddRowsWithEmpty(bEmpty ? 1 : 0);
+    m_report.AddRowsWithEmpty(CountValues(pCells, m_nColumns, m_counts) ? 1 : 0);
     return m_output.Row(pCells);
 }
 

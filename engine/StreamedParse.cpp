@@ -241,12 +241,8 @@ bool CStreamedParse::Run(const CString& strDataPath, IRowSink& sink, CString& st
                          CParseReport* pReport) const
 {
     strError.clear();
-    if (HasTemplateError()) {
-        strError = TemplateErrorText(CString());
-        if (pReport != nullptr)
-            *pReport = TemplateErrorReport();
+    if (RefusesTemplate(strError, pReport))
         return false;
-    }
     const bool bStdin = strDataPath == "-";
     const CString strName = bStdin ? CString("standard input") : strDataPath;
     if (!bStdin && IsSeekableText(strDataPath))
@@ -275,12 +271,6 @@ template <typename FParse>
 bool CStreamedParse::RunRows(IRowSink& sink, CString& strError, CParseReport* pReport,
                              const FParse& parse) const
 {
-    if (HasTemplateError()) {
-        strError = TemplateErrorText(CString());
-        if (pReport != nullptr)
-            *pReport = TemplateErrorReport();
-        return false;
-    }
     if (!sink.BeginRows(m_columns)) {
         strError = sink.GetError();
         return false;
@@ -361,12 +351,8 @@ bool CStreamedParse::RunText(std::string_view text, int nColumns, IRowSink& sink
                              CParseReport* pReport, IParseTrace* pTrace) const
 {
     strError.clear();
-    if (HasTemplateError()) {
-        strError = TemplateErrorText(CString());
-        if (pReport != nullptr)
-            *pReport = TemplateErrorReport();
+    if (RefusesTemplate(strError, pReport))
         return false;
-    }
     CRunPlan plan = MakePlan(m_settings, m_strTemplate, m_pRecords.get(), pTrace);
     plan.nMaxMarks = m_nMaxMarks;
     plan.nMaxRecordLines = m_nMaxRecordLines;
@@ -396,6 +382,16 @@ bool CStreamedParse::Run(const CString& strDataPath, const FFormatRow& format, c
 {
     CFunctionSink sink(format, write);
     return Run(strDataPath, sink, strError);
+}
+
+bool CStreamedParse::RefusesTemplate(CString& strError, CParseReport* pReport) const
+{
+    if (!HasTemplateError())
+        return false;
+    strError = TemplateErrorText(CString());
+    if (pReport != nullptr)
+        *pReport = TemplateErrorReport();
+    return true;
 }
 
 CParseReport CStreamedParse::TemplateErrorReport() const

@@ -90,6 +90,9 @@ private:
                    CParseReport* pReport) const;
     // BeginRows, the rows parse gives with the run's matcher, output and
     // report, EndRows when it gives Done; pReport receives the report.
+    // A template record mode cannot read: true, with the error and the
+    // report set.
+    bool RefusesTemplate(CString& strError, CParseReport* pReport) const;
     template <typename FParse>
     bool RunRows(IRowSink& sink, CString& strError, CParseReport* pReport,
                  const FParse& parse) const;
