@@ -3,6 +3,7 @@
 #include "EditableString.h"
 #include "TextFileReader.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,14 +16,19 @@ int CLineArray::Split(const CString& strText, const CString& lpszSep)
     const size_t nSkip = strText.find_first_not_of(lpszSep);
     const std::string_view w =
         nSkip == CString::npos ? std::string_view() : std::string_view(strText).substr(nSkip);
-    // The separator that the algorithm appends is implied: the text after
-    // the last separator is always one more piece.
+    // The text is cut as if one separator were appended to it. That
+    // separator is not copied in: the text after the last separator is one
+    // more piece, unless the text's last bytes and the added separator
+    // together begin an earlier one (a separator such as "$$" after a text
+    // ending in "$"), which then ends the last piece before those bytes.
     int nCount = 0;
     size_t nStart = 0;
     for (;;) {
         const size_t nPos = w.find(lpszSep, nStart);
         if (nPos == std::string_view::npos) {
-            Add(CString(w.substr(nStart)));
+            const size_t nTail = std::max(nStart, w.size() - std::min(w.size(), lpszSep.size() - 1));
+            const CString strTail = CString(w.substr(nTail)) + lpszSep;
+            Add(CString(w.substr(nStart, nTail - nStart + strTail.find(lpszSep))));
             ++nCount;
             break;
         }

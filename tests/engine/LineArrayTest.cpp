@@ -32,6 +32,15 @@ TEST(LineArray, SplitAppendsAndCountsPieces)
     EXPECT_EQ(lines, (CLineArray{"keep", "x", "y", ""}));
 }
 
+TEST(LineArray, SplitFindsASeparatorThatTheAddedOneCompletes)
+{
+    // The text is cut as if the separator were appended: "[$" + "$$" holds
+    // "$$" at 1 already.
+    EXPECT_EQ(SplitOf("[$", "$$"), (CLineArray{"["}));
+    EXPECT_EQ(SplitOf("a$$b$", "$$"), (CLineArray{"a", "b"}));
+    EXPECT_EQ(SplitOf("xbc", "bcb"), (CLineArray{"x"}));
+}
+
 TEST(LineArray, SplitWithAnEmptySeparatorGivesTheWholeText)
 {
     EXPECT_EQ(SplitOf("a\r\nb", ""), (CLineArray{"a\r\nb"}));
