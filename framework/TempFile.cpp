@@ -136,8 +136,8 @@ mode_t ReplacementMode(const CString& strTarget)
     if (::stat(strTarget.c_str(), &stTarget) == 0)
         return stTarget.st_mode & 0777;
     // The umask is read where the system shows it, since setting it to read
-    // it back races with other threads that create files; older kernels
-    // show it only that way.
+    // it back races with other threads that create files; a kernel that
+    // does not show it (before 4.7) leaves only that way.
     std::ifstream status("/proc/self/status");
     for (std::string strLine; std::getline(status, strLine);) {
         if (strLine.rfind("Umask:", 0) == 0)
