@@ -2,6 +2,7 @@
 
 #include "framework/Database.h"
 #include "framework/File.h"
+#include "framework/TempFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,15 +40,10 @@ void CJetPageFile::CreateScratch()
     const char* pszDir = std::getenv("TMPDIR");
     m_strPath = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
     m_bScratch = true;
-    m_fd = ::open(m_strPath.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-    if (m_fd >= 0)
-        return;
-    // A file system without unnamed files: a named one, removed at once.
-    CString strTemplate = m_strPath + "/korvane-mdb-XXXXXX";
-    m_fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
+    CString strByDescriptor;
+    m_fd = CreateAnonymousFile(strByDescriptor);
     if (m_fd < 0)
         Fail("create", errno);
-    ::unlink(strTemplate.c_str());
 }
 
 void CJetPageFile::WritePage(uint32_t nPage, const CJetPage& page)

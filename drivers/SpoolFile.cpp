@@ -1,10 +1,9 @@
 #include "SpoolFile.h"
 
 #include "framework/File.h"
+#include "framework/TempFile.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,21 +15,14 @@ CSpoolFile::~CSpoolFile()
 
 void CSpoolFile::Open()
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    CString strDir = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
-    if (strDir.back() != '/')
-        strDir += '/';
-    const CString strTemplate = strDir + "korvane-spool-XXXXXX";
-    std::vector<char> name(strTemplate.begin(), strTemplate.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw CFileException(strDir, errno, "create a temporary file in");
     // Without a name the file goes with its last descriptor, even when the
     // process is killed.
-    ::unlink(name.data());
+    CString strPath;
+    const int fd = CreateAnonymousFile(strPath);
+    m_strName = TempFolder();
+    if (fd < 0)
+        throw CFileException(m_strName, errno, "create a temporary file in");
     m_fd = fd;
-    m_strName = name.data();
     m_strBuffer.reserve(kBufferSize);
 }
 
@@ -45,7 +37,7 @@ void CSpoolFile::Append(std::string_view bytes)
 void CSpoolFile::FlushBuffer()
 {
     if (!WriteFully(m_fd, m_strBuffer.data(), m_strBuffer.size()))
-        throw CFileException(m_strName, errno, "write the temporary file");
+        throw CFileException(m_strName, errno, "write a temporary file in");
     m_strBuffer.clear();
 }
 
@@ -57,7 +49,7 @@ void CSpoolFile::ReadBack(const std::function<void(std::string_view)>& consume)
     for (;;) {
         const ssize_t n = ReadFullyAt(m_fd, buffer.data(), buffer.size(), nAt);
         if (n < 0)
-            throw CFileException(m_strName, errno, "read the temporary file");
+            throw CFileException(m_strName, errno, "read a temporary file in");
         if (n == 0)
             break;
         consume(std::string_view(buffer.data(), static_cast<size_t>(n)));

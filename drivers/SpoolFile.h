@@ -17,8 +17,8 @@ public:
     CSpoolFile(const CSpoolFile&) = delete;
     CSpoolFile& operator=(const CSpoolFile&) = delete;
 
-    // Creates the file in the temporary folder ($TMPDIR, else /tmp) and
-    // takes its name away at once. Throws CFileException naming the folder.
+    // Creates the file in the temporary folder ($TMPDIR, else /tmp), without
+    // a name (CreateAnonymousFile). Throws CFileException naming the folder.
     void Open();
 
     bool IsOpen() const { return m_fd >= 0; }
@@ -39,7 +39,7 @@ private:
 
     static constexpr size_t kBufferSize = size_t{1} << 16;
     int m_fd = -1;
-    CString m_strName; // the name it had, for messages
+    CString m_strName; // its folder, for messages
     CString m_strBuffer;
     std::uint64_t m_nSize = 0;
 };

@@ -10,6 +10,7 @@
 #include "framework/Messages.h"
 #include "framework/Sink.h"
 #include "framework/StringUtil.h"
+#include "framework/TempFile.h"
 #include "framework/TestHook.h"
 
 #include <odbcinst.h>
@@ -152,12 +153,40 @@ COdbcRowSink::~COdbcRowSink()
     m_pTemp.reset();
 }
 
+CString COdbcRowSink::NamingTarget(const CString& strError) const
+{
+    // The driver knows only the temporary file, which the user never chose:
+    // its name becomes the target's; a text about another file of the
+    // temporary folder (the driver's scratch) says it stopped the target.
+    CString strText = strError;
+    if (m_pTemp != nullptr && !m_pTemp->GetPath().empty())
+        str::ReplaceAll(strText, m_pTemp->GetPath(), m_strPath);
+    CString strFolder = TempFolder();
+    strFolder.pop_back();
+    if (strText.find("\"" + m_strPath + "\"") == CString::npos &&
+        strText.find(strFolder) != CString::npos)
+        strText = msg::CannotWrite(m_strPath, strText);
+    return strText;
+}
+
+template <class FCall>
+void COdbcRowSink::CallDriver(FCall call)
+{
+    try {
+        call();
+    } catch (const CDatabaseException& e) {
+        throw CDatabaseException(NamingTarget(e.GetErrorMessage()), e.GetSqlState());
+    }
+}
+
 void COdbcRowSink::Execute(const CString& strSql)
 {
-    if (m_pStandIn)
-        m_pStandIn->ExecuteSQL(strSql);
-    else
-        m_pDatabase->ExecuteSQL(strSql);
+    CallDriver([&] {
+        if (m_pStandIn)
+            m_pStandIn->ExecuteSQL(strSql);
+        else
+            m_pDatabase->ExecuteSQL(strSql);
+    });
 }
 
 bool COdbcRowSink::BeginRows(const std::vector<CTableColumn>& columns)
@@ -173,8 +202,10 @@ bool COdbcRowSink::BeginRows(const std::vector<CTableColumn>& columns)
         return false;
     }
     m_pTemp = std::make_unique<CTempExportFile>();
-    if (!m_pTemp->Create(m_strExtension, m_strError))
+    if (!m_pTemp->Create(m_strExtension, m_strError)) {
+        m_strError = NamingTarget(m_strError);
         return false;
+    }
 
     // The attribute list ends with an empty attribute, the second NUL.
     CString strAttributes = "CREATE_DB=\"" + m_pTemp->GetPath() + "\"";
@@ -183,14 +214,16 @@ bool COdbcRowSink::BeginRows(const std::vector<CTableColumn>& columns)
         "};DSN='';READONLY=FALSE;DBQ=" + m_pTemp->GetPath();
     // A driver that cannot make the file shows it at the connection, a
     // statement or the move, each with its own message.
-    if (m_pStandIn) {
-        m_pStandIn->ConfigDataSource(strAttributes.c_str());
-        m_pStandIn->Connect(strConnect);
-    } else {
-        SQLConfigDataSource(nullptr, ODBC_ADD_DSN, strDriver.c_str(), strAttributes.c_str());
-        m_pDatabase = std::make_unique<CDatabase>();
-        m_pDatabase->OpenEx(strConnect, CDatabase::noOdbcDialog);
-    }
+    CallDriver([&] {
+        if (m_pStandIn) {
+            m_pStandIn->ConfigDataSource(strAttributes.c_str());
+            m_pStandIn->Connect(strConnect);
+        } else {
+            SQLConfigDataSource(nullptr, ODBC_ADD_DSN, strDriver.c_str(), strAttributes.c_str());
+            m_pDatabase = std::make_unique<CDatabase>();
+            m_pDatabase->OpenEx(strConnect, CDatabase::noOdbcDialog);
+        }
+    });
     m_arrColumns = COdbcExport::MakeColumnNames(columns);
     Execute(exporter.MakeCreateTable(m_strTableName, m_arrColumns));
     return true;
@@ -207,10 +240,12 @@ bool COdbcRowSink::AddRow(const std::string_view* pCells, int /*nImage*/)
 
 bool COdbcRowSink::EndRows()
 {
-    if (m_pStandIn)
-        m_pStandIn->Close();
-    else
-        m_pDatabase->Close();
+    CallDriver([&] {
+        if (m_pStandIn)
+            m_pStandIn->Close();
+        else
+            m_pDatabase->Close();
+    });
     if (!MoveReplacing(m_pTemp->GetPath(), m_strPath, m_strError))
         return false;
     m_pTemp->Release();

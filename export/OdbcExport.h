@@ -92,11 +92,18 @@ public:
     bool BeginRows(const std::vector<CTableColumn>& columns) override;
     // One insert statement; a refusal raises CDatabaseException.
     bool AddRow(const std::string_view* pCells, int nImage) override;
-    // Closes the connection and moves the file to its place.
+    // Closes the connection and moves the file to its place, with the
+    // permission bits of the file it replaces, or the umask's mode.
     bool EndRows() override;
 
 private:
     void Execute(const CString& strSql);
+    // Runs a call of the driver; its CDatabaseException comes out with a
+    // text that names the target (NamingTarget) instead of the temporary
+    // file.
+    template <class FCall>
+    void CallDriver(FCall call);
+    CString NamingTarget(const CString& strError) const;
 
     CString m_strTableName;
     CString m_strPath;

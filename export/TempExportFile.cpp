@@ -2,8 +2,10 @@
 
 #include "framework/File.h"
 #include "framework/Messages.h"
+#include "framework/Path.h"
 #include "framework/Sink.h"
 #include "framework/TempFile.h"
+#include "framework/TempLeftovers.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,22 +16,19 @@
 
 bool CTempExportFile::Create(const CString& strExtension, CString& strError)
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    CString strDir = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
-    if (strDir.back() != '/')
-        strDir += '/';
-    const CString strSuffix = ".tmp";
+    const CString strDir = TempFolder();
+    const CString strSuffix = kExportNameSuffix;
     for (int nTry = 0; nTry < 100; ++nTry) {
-        const CString strTemplate = strDir + "MyEXXXXXX" + strSuffix;
-        std::vector<char> name(strTemplate.begin(), strTemplate.end());
-        name.push_back('\0');
-        const int fd = ::mkstemps(name.data(), static_cast<int>(strSuffix.size()));
+        // The reserved name stays locked while the export lives: a later run
+        // removes it, and the driver's files beside it, only once nobody
+        // holds it.
+        const int fd = CreateLockedTemp(strDir + kExportNamePrefix + "XXXXXX" + strSuffix,
+                                        static_cast<int>(strSuffix.size()), m_strReserved);
         if (fd < 0) {
             strError = "Cannot create a temporary file in \"" + strDir + "\": " + ErrnoText(errno);
             return false;
         }
         ::close(fd);
-        m_strReserved = name.data();
         // Only the name's own ".tmp" changes; the folder may hold one too.
         const CString strPath =
             m_strReserved.substr(0, m_strReserved.size() - strSuffix.size()) + strExtension;
@@ -37,12 +36,12 @@ bool CTempExportFile::Create(const CString& strExtension, CString& strError)
         {};
         if (::lstat(strPath.c_str(), &st) != 0 && errno == ENOENT) {
             m_strPath = strPath;
-            RemoveOnSignal(m_strReserved);
             RemoveOnSignal(m_strPath);
             return true;
         }
         // Someone else's file has that name; it must not be touched.
         ::unlink(m_strReserved.c_str());
+        LetGoOnSignal(m_strReserved);
         m_strReserved.clear();
     }
     strError = "Cannot create a temporary file in \"" + strDir + "\": " + ErrnoText(EEXIST);
@@ -73,9 +72,21 @@ bool MoveReplacing(const CString& strFrom, CString strTo, CString& strError)
 {
     // Save As writes through a symbolic link to the file it names.
     strTo = ResolveLinks(strTo);
-    if (::rename(strFrom.c_str(), strTo.c_str()) == 0)
+    RemoveLeftovers(CString(path::Folder(strTo)));
+    // The driver made the file with a mode of its own; the target keeps its
+    // permission bits, and a new one gets the umask's mode.
+    if (::chmod(strFrom.c_str(), ReplacementMode(strTo)) != 0) {
+        strError = msg::CannotWrite(strTo, ErrnoText(errno));
+        return false;
+    }
+    // A device or a pipe is not replaced but written, as a copy does.
+    struct stat stTo
+    {};
+    const bool bCopy =
+        ::stat(strTo.c_str(), &stTo) == 0 && !S_ISREG(stTo.st_mode) && !S_ISDIR(stTo.st_mode);
+    if (!bCopy && ::rename(strFrom.c_str(), strTo.c_str()) == 0)
         return true;
-    if (errno != EXDEV) {
+    if (!bCopy && errno != EXDEV) {
         strError = msg::CannotWrite(strTo, ErrnoText(errno));
         return false;
     }

@@ -8,7 +8,8 @@
 // reserved by creating it empty with the extension ".tmp"), and the name
 // with the export's extension in place of ".tmp" that the driver creates.
 // Both are removed when the object goes, unless the finished file was moved
-// away.
+// away. The reserved name is locked while the object lives; a later run
+// removes both names once nobody holds it (RemoveLeftovers).
 class CTempExportFile
 {
 public:
@@ -35,7 +36,9 @@ private:
 };
 
 // Moves strFrom to strTo, replacing a file there; a symbolic link at strTo
-// is followed to the file it names. Across file systems the file is copied,
-// and the target is replaced only by a complete copy. False with strError
+// is followed to the file it names. The file gets the permission bits of
+// the file it replaces, or the umask's mode. Across file systems the file
+// is copied, and the target is replaced only by a complete copy; a device
+// or a pipe at strTo is written, not replaced. False with strError
 // set, naming the file and the reason, on failure.
 bool MoveReplacing(const CString& strFrom, CString strTo, CString& strError);

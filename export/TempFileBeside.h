@@ -2,8 +2,10 @@
 // The new file of a writer that makes its file by name (a library that
 // opens the path itself), put in place of its target only when complete.
 //
-// The file is made empty beside the target, with the mode of the file it
-// will replace, or the mode a new file there would get. Commit renames it
+// The file is made empty beside the target (CreateTempBeside: a short name
+// of the program's own, locked until committed or discarded), with the
+// permission bits of the file it will replace, or the mode a new file there
+// would get. Commit renames it
 // over the target; a file that was not committed is removed when the
 // object goes, so a failed save leaves the target as it was and nothing
 // beside it. A symbolic link as the target is followed to the file it

@@ -35,13 +35,14 @@ ssize_t MoveFully(size_t nCount, FMove move)
 }
 
 // Whether a write of nCount bytes moved them all; one that stopped short
-// without an error sets errno to EIO.
+// without an error sets errno to ENOSPC, what a file that takes no more
+// bytes means.
 bool WroteAll(ssize_t nDone, size_t nCount)
 {
     if (nDone < 0)
         return false;
     if (static_cast<size_t>(nDone) < nCount) {
-        errno = EIO;
+        errno = ENOSPC;
         return false;
     }
     return true;

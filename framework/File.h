@@ -81,7 +81,7 @@ CString ErrnoText(int nErrno);
 // Reads and writes on a descriptor that go on after a short transfer or an
 // interrupted call.
 // Writes all nCount bytes (from nOffset on with WriteFullyAt); false, with
-// errno set, when a write fails or writes nothing.
+// errno set, when a write fails or writes nothing (ENOSPC then).
 bool WriteFully(int fd, const void* pBytes, size_t nCount);
 bool WriteFullyAt(int fd, const void* pBytes, size_t nCount, std::uint64_t nOffset);
 // Reads until nCount bytes are in or the file ends (from nOffset on with

@@ -75,6 +75,7 @@ void CAtomicFileSink::Discard() noexcept
         ::close(m_fd);
         m_fd = -1;
     }
+    m_bUnnamed = false;
     if (!m_strTempPath.empty()) {
         ::unlink(m_strTempPath.c_str());
         LetGoOnSignal(m_strTempPath);
@@ -112,7 +113,12 @@ bool CAtomicFileSink::Open()
         FailWith(ErrnoText(EISDIR));
         return false;
     }
-    m_fd = CreateTempBeside(m_strPath, m_strTempPath);
+    // A file without a name cannot outlive the run; it gets one only when
+    // complete, to be renamed over the target.
+    m_fd = CreateUnnamedBeside(m_strPath);
+    m_bUnnamed = m_fd >= 0;
+    if (!m_bUnnamed)
+        m_fd = CreateTempBeside(m_strPath, m_strTempPath);
     if (m_fd < 0) {
         FailWith(ErrnoText(errno));
         return false;
@@ -162,6 +168,11 @@ bool CAtomicFileSink::Commit()
         return true;
     }
     if (m_bSync && ::fsync(m_fd) != 0 && errno != EINVAL) {
+        FailWith(ErrnoText(errno));
+        Discard();
+        return false;
+    }
+    if (m_bUnnamed && !LinkUnnamedBeside(m_fd, m_strPath, m_strTempPath)) {
         FailWith(ErrnoText(errno));
         Discard();
         return false;

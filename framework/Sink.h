@@ -77,7 +77,10 @@ private:
 
 // Writes to a temporary file beside the target and renames it over the
 // target on Commit, so an existing file is replaced only by a complete new
-// one. A file that is not committed is removed by the destructor. A
+// one, which has the permission bits of the file it replaces (never its
+// set-uid, set-gid or sticky bits), or the umask's mode. Where the file
+// system allows, the temporary file has no name until Commit, so that a
+// killed run leaves nothing. A file that is not committed is removed by the destructor. A
 // symbolic link is followed to the file it names; a device or a pipe is
 // written in place.
 //
@@ -114,6 +117,7 @@ private:
     static constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
     bool m_bSync;
     bool m_bInPlace = false; // a device or pipe, written directly
+    bool m_bUnnamed = false; // the temporary file has no name until Commit
     std::uint64_t m_nWritten = 0;
     std::uint64_t m_nFlushed = 0; // bytes whose write-back has been started
 };

@@ -1,6 +1,7 @@
 #include "TempFile.h"
 
 #include "Path.h"
+#include "TempLeftovers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,8 +9,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +32,10 @@ struct CSlot
 };
 CSlot g_slots[kSlots];
 
+// The descriptors that hold the locks of registered files, by path.
+std::mutex g_heldMutex;
+std::multimap<CString, int> g_held;
+
 void RemoveRegisteredAndEnd(int nSignal)
 {
     for (CSlot& slot : g_slots) {
@@ -38,8 +48,17 @@ void RemoveRegisteredAndEnd(int nSignal)
 
 } // namespace
 
-void RemoveOnSignal(const CString& strPath)
+void RemoveOnSignal(const CString& strPath, int fdLock)
 {
+    if (fdLock >= 0) {
+        // A descriptor of its own keeps the lock when the caller closes
+        // its one.
+        const int fdHeld = ::fcntl(fdLock, F_DUPFD_CLOEXEC, 0);
+        if (fdHeld >= 0) {
+            const std::lock_guard<std::mutex> lock(g_heldMutex);
+            g_held.emplace(strPath, fdHeld);
+        }
+    }
     if (strPath.size() >= PATH_MAX)
         return;
     static std::mutex mutex;
@@ -55,6 +74,14 @@ void RemoveOnSignal(const CString& strPath)
 
 void LetGoOnSignal(const CString& strPath)
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        const auto it = g_held.find(strPath);
+        if (it != g_held.end()) {
+            ::close(it->second);
+            g_held.erase(it);
+        }
+    }
     for (CSlot& slot : g_slots) {
         if (slot.bUsed.load(std::memory_order_acquire) && strPath == slot.szPath) {
             slot.bUsed.store(false, std::memory_order_release);
@@ -93,45 +120,161 @@ CString ResolveLinks(const CString& strPath)
     return strCurrent;
 }
 
-int CreateTempBeside(const CString& strTarget, CString& strTempPath)
-{
-    const CString strName(path::FileName(strTarget));
-    CString strTemplate = CString(path::Folder(strTarget)) + "." + strName + ".XXXXXX";
-    std::vector<char> buffer(strTemplate.begin(), strTemplate.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0)
-        return -1;
-    strTempPath = buffer.data();
-    RemoveOnSignal(strTempPath);
-    // mkstemp makes the file private; give it the mode a new file would get,
-    // or the mode of the file it replaces.
-    mode_t nMode = 0;
-    struct stat stTarget
-    {};
-    if (::stat(strTarget.c_str(), &stTarget) == 0) {
-        nMode = stTarget.st_mode & 07777;
-    } else {
-        const mode_t nMask = ::umask(0);
-        ::umask(nMask);
-        nMode = 0666 & ~nMask;
-    }
-    ::fchmod(fd, nMode);
-    return fd;
-}
-
-int CreateAnonymousFile(CString& strPath)
+CString TempFolder()
 {
     const char* pszDir = std::getenv("TMPDIR");
     CString strDir = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
     if (strDir.back() != '/')
         strDir += '/';
-    CString strTemp;
-    const int fd = CreateTempBeside(strDir + "korvane-spool", strTemp);
+    return strDir;
+}
+
+mode_t ReplacementMode(const CString& strTarget)
+{
+    struct stat stTarget
+    {};
+    if (::stat(strTarget.c_str(), &stTarget) == 0)
+        return stTarget.st_mode & 0777;
+    // The umask is read where the system shows it, since setting it to read
+    // it back races with other threads that create files; a kernel that
+    // does not show it (before 4.7) leaves only that way.
+    std::ifstream status("/proc/self/status");
+    for (std::string strLine; std::getline(status, strLine);) {
+        if (strLine.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::strtoul(strLine.c_str() + 6, nullptr, 8));
+    }
+    const mode_t nMask = ::umask(0);
+    ::umask(nMask);
+    return 0666 & ~nMask;
+}
+
+namespace {
+
+// Takes the file's lock and checks that the name still is the file's: a
+// later run that found the file before it was locked may have removed it.
+bool LockAsNamed(int fd, const char* pszPath)
+{
+    struct stat stFile
+    {};
+    struct stat stNamed
+    {};
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stFile) == 0 &&
+        ::lstat(pszPath, &stNamed) == 0 && stFile.st_dev == stNamed.st_dev &&
+        stFile.st_ino == stNamed.st_ino;
+}
+
+CString RandomTempName()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::lock_guard<std::mutex> lock(mutex);
+    CString strName = kTempNamePrefix;
+    for (int i = 0; i < kTempNameRandom; ++i)
+        strName += kChars[random() % (sizeof kChars - 1)];
+    return strName;
+}
+
+} // namespace
+
+int CreateLockedTemp(const CString& strTemplate, int nSuffixLength, CString& strPath)
+{
+    RemoveLeftovers(CString(path::Folder(strTemplate)));
+    constexpr int kTries = 100;
+    for (int nTry = 0; nTry < kTries; ++nTry) {
+        std::vector<char> buffer(strTemplate.begin(), strTemplate.end());
+        buffer.push_back('\0');
+        const int fd = ::mkostemps(buffer.data(), nSuffixLength, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (LockAsNamed(fd, buffer.data())) {
+            strPath = buffer.data();
+            RemoveOnSignal(strPath, fd);
+            return fd;
+        }
+        // Another run is taking the file for a leftover; it is left to it
+        // unless the name is still this file's.
+        struct stat stFile
+        {};
+        struct stat stNamed
+        {};
+        if (::fstat(fd, &stFile) == 0 && ::lstat(buffer.data(), &stNamed) == 0 &&
+            stFile.st_ino == stNamed.st_ino && stFile.st_dev == stNamed.st_dev)
+            ::unlink(buffer.data());
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int CreateTempBeside(const CString& strTarget, CString& strTempPath)
+{
+    const int fd = CreateLockedTemp(CString(path::Folder(strTarget)) + kTempNamePrefix +
+                                        CString(kTempNameRandom, 'X'),
+                                    0, strTempPath);
     if (fd < 0)
         return -1;
-    ::unlink(strTemp.c_str());
-    LetGoOnSignal(strTemp);
+    // mkstemp makes the file private; give it the mode a new file would get,
+    // or the permission bits of the file it replaces.
+    ::fchmod(fd, ReplacementMode(strTarget));
+    return fd;
+}
+
+int CreateUnnamedBeside(const CString& strTarget)
+{
+    const CString strFolder(path::Folder(strTarget));
+    const int fd =
+        ::open(strFolder.empty() ? "." : strFolder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, ReplacementMode(strTarget)) != 0) {
+        const int nErrno = errno;
+        ::close(fd);
+        errno = nErrno;
+        return -1;
+    }
+    RemoveLeftovers(strFolder);
+    return fd;
+}
+
+bool LinkUnnamedBeside(int fd, const CString& strTarget, CString& strTempPath)
+{
+    const CString strFolder(path::Folder(strTarget));
+    const CString strByDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    constexpr int kTries = 100;
+    for (int nTry = 0; nTry < kTries; ++nTry) {
+        const CString strPath = strFolder + RandomTempName();
+        // Through /proc the link needs no privilege; AT_EMPTY_PATH serves
+        // where /proc is not mounted.
+        if (::linkat(AT_FDCWD, strByDescriptor.c_str(), AT_FDCWD, strPath.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, strPath.c_str(), AT_EMPTY_PATH) == 0)) {
+            strTempPath = strPath;
+            RemoveOnSignal(strTempPath, fd);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+int CreateAnonymousFile(CString& strPath)
+{
+    const CString strDir = TempFolder();
+    int fd = ::open(strDir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A file system without unnamed files: a named one, locked until
+        // its name is gone, so that a run killed in between leaves it to
+        // the next.
+        CString strTemp;
+        fd = CreateTempBeside(strDir + "korvane-spool", strTemp);
+        if (fd < 0)
+            return -1;
+        ::fchmod(fd, 0600);
+        ::unlink(strTemp.c_str());
+        LetGoOnSignal(strTemp);
+    }
     strPath = "/proc/self/fd/" + std::to_string(fd);
     return fd;
 }

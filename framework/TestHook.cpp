@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace testhook {
 
@@ -14,6 +15,7 @@ namespace {
 struct CHook
 {
     std::size_t nSignalAfter = 0; // 0: no signal
+    int nSignal = SIGTERM;
     std::string strNoMemoryAt;
 };
 
@@ -25,9 +27,15 @@ const CHook& Hook()
         if (pszHook == nullptr)
             return h;
         const std::string strHook = pszHook;
-        if (strHook.rfind("signal:", 0) == 0)
-            h.nSignalAfter = std::strtoull(strHook.c_str() + 7, nullptr, 10);
-        else if (strHook.rfind("nomem:", 0) == 0)
+        for (const auto& [pszName, nSignal] :
+             {std::pair{"signal:", SIGTERM}, {"kill:", SIGKILL}, {"stop:", SIGSTOP}}) {
+            const std::string strName = pszName;
+            if (strHook.rfind(strName, 0) == 0) {
+                h.nSignalAfter = std::strtoull(strHook.c_str() + strName.size(), nullptr, 10);
+                h.nSignal = nSignal;
+            }
+        }
+        if (strHook.rfind("nomem:", 0) == 0)
             h.strNoMemoryAt = strHook.substr(6);
         return h;
     }();
@@ -41,8 +49,12 @@ std::atomic<std::size_t> g_nWritten{0};
 void Wrote(std::size_t nBytes)
 {
     const std::size_t nAfter = Hook().nSignalAfter;
-    if (nAfter != 0 && g_nWritten.fetch_add(nBytes) + nBytes >= nAfter)
-        std::raise(SIGTERM);
+    if (nAfter == 0)
+        return;
+    const std::size_t nBefore = g_nWritten.fetch_add(nBytes);
+    // A stopped run goes on once continued, and is not stopped again.
+    if (nBefore + nBytes >= nAfter && (Hook().nSignal != SIGSTOP || nBefore < nAfter))
+        std::raise(Hook().nSignal);
 }
 
 void Reached(const char* pszStep)

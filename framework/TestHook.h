@@ -3,6 +3,8 @@
 // behind. A test sets KORVANE_TEST_HOOK in the environment of the program
 // it starts:
 //   signal:N      SIGTERM is raised once N bytes have gone to output files;
+//   kill:N        SIGKILL is raised there instead (nothing is cleaned up);
+//   stop:N        SIGSTOP is raised there (the run waits, its files open);
 //   nomem:STEP    std::bad_alloc is thrown when STEP is reached.
 // Without the variable the hooks do nothing.
 

@@ -89,7 +89,9 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
             bOk = n == 0;
             break;
         }
-        bOk = ::write(copy, buffer.data(), static_cast<size_t>(n)) == n;
+        // A short write is gone on with, so that errno is the one of the
+        // write that failed (a full disk), never an earlier call's.
+        bOk = WriteFully(copy, buffer.data(), static_cast<size_t>(n));
         if (!bOk)
             strError = msg::CannotWrite("a temporary file for " + strName, ErrnoText(errno));
     }
