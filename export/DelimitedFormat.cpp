@@ -4,6 +4,8 @@
 #include "framework/ListRows.h"
 #include "framework/StringUtil.h"
 
+#include <utility>
+
 namespace {
 
 bool NeedsCsvQuotes(std::string_view cell)
@@ -11,19 +13,81 @@ bool NeedsCsvQuotes(std::string_view cell)
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-void AppendCsvCell(CString& strOut, std::string_view cell)
+void AppendCsvCell(CString& strOut, std::string_view cell, bool bAsText)
 {
     if (!NeedsCsvQuotes(cell)) {
+        if (bAsText)
+            strOut.push_back('\'');
         strOut.append(cell);
         return;
     }
     strOut.push_back('"');
+    if (bAsText)
+        strOut.push_back('\'');
     for (const char ch : cell) {
         if (ch == '"')
             strOut.push_back('"');
         strOut.push_back(ch);
     }
     strOut.push_back('"');
+}
+
+bool EndsTabCell(char ch) { return ch == '\t' || ch == '\r' || ch == '\n'; }
+
+// A reader of tab text ends a cell at each tab, CR and LF, so every piece
+// of the cell between them is checked as a cell of its own.
+void AppendTabCellAsText(CString& strOut, std::string_view cell)
+{
+    if (RunsAsFormula(cell))
+        strOut.push_back('\'');
+    size_t nPiece = 0;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (!EndsTabCell(cell[i]))
+            continue;
+        strOut.append(cell.substr(nPiece, i + 1 - nPiece));
+        nPiece = i + 1;
+        size_t nEnd = nPiece;
+        while (nEnd < cell.size() && !EndsTabCell(cell[nEnd]))
+            ++nEnd;
+        if (RunsAsFormula(cell.substr(nPiece, nEnd - nPiece)))
+            strOut.push_back('\'');
+    }
+    strOut.append(cell.substr(nPiece));
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Whether the text is digits with at most one decimal point among them, at
+// least one digit, and an optional exponent.
+bool IsUnsignedNumber(std::string_view text)
+{
+    size_t nPos = 0;
+    size_t nDigits = 0;
+    bool bPoint = false;
+    for (; nPos < text.size(); ++nPos) {
+        if (IsDigit(text[nPos]))
+            ++nDigits;
+        else if (text[nPos] == '.' && !bPoint)
+            bPoint = true;
+        else
+            break;
+    }
+    if (nDigits == 0)
+        return false;
+    if (nPos == text.size())
+        return true;
+    if (text[nPos] != 'e' && text[nPos] != 'E')
+        return false;
+    ++nPos;
+    if (nPos < text.size() && (text[nPos] == '+' || text[nPos] == '-'))
+        ++nPos;
+    if (nPos == text.size())
+        return false;
+    for (; nPos < text.size(); ++nPos) {
+        if (!IsDigit(text[nPos]))
+            return false;
+    }
+    return true;
 }
 
 // Stores every LF of the text from nFrom on as CR LF. Rows are checked
@@ -38,14 +102,35 @@ void ToTextMode(CString& strText, size_t nFrom)
 
 } // namespace
 
+bool RunsAsFormula(std::string_view cell)
+{
+    if (cell.empty())
+        return false;
+    switch (cell[0]) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    case '+':
+    case '-':
+        return cell.size() > 1 && !IsUnsignedNumber(cell.substr(1));
+    default:
+        return false;
+    }
+}
+
 void CDelimitedFormat::AppendRow(CString& strOut, const std::string_view* pCells, int nCount) const
 {
     const size_t nFrom = strOut.size();
     for (int j = 0; j < nCount; ++j) {
         if (j > 0)
             strOut.push_back(m_chSeparator);
+        const bool bAsText = m_eFormulas == EFormulas::AsText;
         if (m_chSeparator == ',')
-            AppendCsvCell(strOut, pCells[j]);
+            AppendCsvCell(strOut, pCells[j], bAsText && RunsAsFormula(pCells[j]));
+        else if (bAsText)
+            AppendTabCellAsText(strOut, pCells[j]);
         else
             strOut.append(pCells[j]);
     }
@@ -60,11 +145,18 @@ void CDelimitedFormat::AppendRow(CString& strOut, const std::string_view* pCells
 
 void CDelimitedFormat::AppendHeader(CString& strOut, const std::vector<CTableColumn>& columns) const
 {
-    std::vector<std::string_view> captions;
-    for (const CTableColumn& column : columns)
-        captions.emplace_back(column.strCaption);
-    // Captions may hold line feeds, whatever the rows hold.
-    CDelimitedFormat(m_chSeparator, m_bTextMode)
+    std::vector<CString> lines;
+    lines.reserve(columns.size());
+    for (const CTableColumn& column : columns) {
+        CString strCaption = column.strCaption;
+        for (char& ch : strCaption) {
+            if (ch == '\r' || ch == '\n')
+                ch = ' ';
+        }
+        lines.push_back(std::move(strCaption));
+    }
+    const std::vector<std::string_view> captions(lines.begin(), lines.end());
+    CDelimitedFormat(m_chSeparator, m_bTextMode, ECellLineFeeds::Never, m_eFormulas)
         .AppendRow(strOut, captions.data(), static_cast<int>(captions.size()));
 }
 

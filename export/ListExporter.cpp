@@ -166,6 +166,7 @@ int CListExporter::SaveToFile(const CString& strPath, ESaveFormat format, const 
     target.strTableName = strTableName;
     target.bHeader = bHeader && SaveFormatInfo(format).bHeaderOption;
     target.bReplace = bReplace;
+    target.bRawCells = m_bRawCells;
     // Rows go to the file as they are formed, so a large list is not held
     // a second time as text.
     target.bBackground = true;

@@ -65,6 +65,13 @@ public:
     int SaveAs(const CListCtrl& list, const CString& strTableName, const CLoadedFiles& loadedFiles,
                bool& bWritten) const;
 
+    // Whether Save As and SaveToFile write the tab and comma text's cells
+    // that a spreadsheet would run as formulas as they are (true) or as
+    // text, behind an apostrophe (false, the default). The clipboard's tab
+    // text always has them as they are.
+    void SetRawCells(bool bRawCells) { m_bRawCells = bRawCells; }
+    bool GetRawCells() const { return m_bRawCells; }
+
     // Writes the list to strPath in a format, as Save As does once the name
     // is chosen. 1 on success; 0 with strError set on failure. Text formats
     // replace an existing file only with a complete new one.
@@ -86,4 +93,7 @@ public:
                     CString& strError) const;
     int SaveAsAccess(const CString& strPath, const CListCtrl& list, const CString& strTableName,
                      CString& strError) const;
+
+private:
+    bool m_bRawCells = false;
 };

@@ -62,11 +62,15 @@ private:
 
 std::unique_ptr<IRowSink> MakeDelimited(const CExportTarget& target, char chSeparator)
 {
-    // Files are written in text mode, with CR LF line ends.
+    // Files are written in text mode, with CR LF line ends. A spreadsheet
+    // opens the text, files and streams alike, and would run what a logged
+    // program printed as formulas.
     const CDelimitedFormat format(chSeparator, target.pStream == nullptr,
                                   target.bCellsFromLines
                                       ? CDelimitedFormat::ECellLineFeeds::Never
-                                      : CDelimitedFormat::ECellLineFeeds::Possible);
+                                      : CDelimitedFormat::ECellLineFeeds::Possible,
+                                  target.bRawCells ? CDelimitedFormat::EFormulas::AsTheyAre
+                                                   : CDelimitedFormat::EFormulas::AsText);
     return std::make_unique<CByteRowSink>(target, [&](ISink& bytes) {
         return std::make_unique<CDelimitedSink>(bytes, format, target.bHeader, target.bBackground);
     });

@@ -26,6 +26,7 @@ struct CExportTarget
     bool bBackground = false;     // a file is written by a second thread as rows are formed
     bool bCellsFromLines = false; // cells are pieces of lines: no CR or LF in them
     bool bReplace = false;        // an HTML report at the path is replaced, not added to
+    bool bRawCells = false;       // tab and comma text: formulas as they are, not as text
     CString strTableName;         // the table of a spreadsheet or database
     // Told when a save waits for another program writing the same report.
     std::function<void(const CString&)> onWait;

@@ -1,5 +1,6 @@
 #include "XmlDataFile.h"
 
+#include "UniqueNames.h"
 #include "engine/EditableString.h"
 #include "framework/Clock.h"
 #include "framework/ListCtrl.h"
@@ -101,6 +102,18 @@ CString XmlAttributeName(std::string_view strTitle)
     if (strResult.empty() || bNeedsLead || strResult == "xmlns")
         strResult.insert(strResult.begin(), '_');
     return strResult;
+}
+
+std::vector<CString> XmlAttributeNames(const std::vector<CString>& titles)
+{
+    // The image index stands first in every row, so its name is taken
+    // before any column's.
+    std::vector<CString> names = {"image"};
+    for (const CString& strTitle : titles)
+        names.push_back(XmlAttributeName(strTitle));
+    names = MakeUniqueNames(names, ENameCase::Exact);
+    names.erase(names.begin());
+    return names;
 }
 
 CString XmlAttributeValue(std::string_view strCell)

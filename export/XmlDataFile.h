@@ -6,6 +6,7 @@
 #include "xml/XmlDocument.h"
 
 #include <string_view>
+#include <vector>
 
 class CXmlDataFile
 {
@@ -38,6 +39,13 @@ private:
 // "_"; a name that cannot start with its first character gets a leading
 // "_"; an empty name becomes "_". Well-formed UTF-8 name characters stay.
 CString XmlAttributeName(std::string_view strTitle);
+
+// The attribute names of a row's cells, one per column title, in order:
+// each title made a name by XmlAttributeName; a name that an earlier
+// column has, or "image", which the row's image index holds, gets the
+// first suffix "_2", "_3", ... that is free (as MakeUniqueNames gives), so
+// that no cell's value is lost. Titles whose names differ keep them.
+std::vector<CString> XmlAttributeNames(const std::vector<CString>& titles);
 
 // The attribute value for a cell text (at most 255 bytes): control bytes,
 // bytes outside well-formed UTF-8 and the two non-characters U+FFFE and

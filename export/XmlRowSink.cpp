@@ -4,7 +4,7 @@
 #include "xml/XmlDocument.h"
 
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -16,23 +16,17 @@ constexpr std::string_view kListEnd = "</ListData>\r\n</dataroot>\r\n";
 
 bool CXmlRowSink::BeginRows(const std::vector<CTableColumn>& columns)
 {
-    // The image comes first, then one attribute per name in the order the
-    // names first appear; a later column of the same name replaces the
-    // value of the earlier one.
+    // The image comes first, then one attribute per column, in order.
     m_attributes.clear();
-    std::unordered_map<CString, size_t> attributeOf;
-    if (!columns.empty()) {
+    if (!columns.empty())
         m_attributes.push_back(CAttribute{"image", -1});
-        attributeOf.emplace("image", 0);
-    }
-    for (size_t j = 0; j < columns.size(); ++j) {
-        CString strName = XmlAttributeName(BoundedRead(columns[j].strCaption));
-        const auto [it, bNew] = attributeOf.emplace(strName, m_attributes.size());
-        if (bNew)
-            m_attributes.push_back(CAttribute{std::move(strName), static_cast<int>(j)});
-        else
-            m_attributes[it->second].nColumn = static_cast<int>(j);
-    }
+    std::vector<CString> titles;
+    titles.reserve(columns.size());
+    for (const CTableColumn& column : columns)
+        titles.emplace_back(BoundedRead(column.strCaption));
+    std::vector<CString> names = XmlAttributeNames(titles);
+    for (size_t j = 0; j < names.size(); ++j)
+        m_attributes.push_back(CAttribute{std::move(names[j]), static_cast<int>(j)});
 
     CXmlDataFile file;
     file.InitDocument("dataroot");

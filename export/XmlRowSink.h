@@ -3,10 +3,10 @@
 // root "dataroot" with the file-information block, and one "Row" per row
 // under "ListData", its cells as attributes named after the column titles
 // (at most 255 bytes of each, as the list is read), led by the row's image.
-// Two columns with one name give one attribute, where the later column's
-// value stands; a column named "image" gives the image attribute its value.
-// The bytes are those that CXmlDataFile and CXmlDocument build for the
-// same rows; lines end with CR LF.
+// Every column has an attribute of its own (XmlAttributeNames): a title
+// whose name an earlier column or the image has gets a suffix. The bytes
+// are those that CXmlDataFile and CXmlDocument build for the same rows;
+// lines end with CR LF.
 
 #include "TextRowSink.h"
 #include "framework/RowSink.h"
@@ -30,7 +30,7 @@ private:
     struct CAttribute
     {
         CString strName;
-        int nColumn = -1; // the column whose value stands; -1 for the image
+        int nColumn = -1; // the column whose value it holds; -1 for the image
     };
 
     bool BeforeFirstRow(std::string_view& text) override;

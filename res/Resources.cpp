@@ -128,6 +128,8 @@ const CMenuTemplate kMainMenu = {
              {"Copy &All...", ID_FILE_COPYALL, "ID_FILE_COPYALL", nullptr, 0},
              {nullptr, 0, nullptr, nullptr, 0},
              {"&Save As...", ID_FILE_SAVEAS, "ID_FILE_SAVEAS", "Ctrl+S", 0},
+             {"Save &Formulas As Text", ID_FILE_FORMULASASTEXT, "ID_FILE_FORMULASASTEXT", nullptr,
+              0, true, true},
              {nullptr, 0, nullptr, nullptr, 0},
              {"&Print...", ID_FILE_PRINT, "ID_FILE_PRINT", "Ctrl+P", 0},
              {nullptr, 0, nullptr, nullptr, 0},

@@ -79,6 +79,7 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_COMMAND(ID_FILE_COPYROW, &CMainDlg::OnCopyRow),
         ON_COMMAND(ID_FILE_COPYALL, &CMainDlg::OnCopyAll),
         ON_COMMAND(ID_FILE_SAVEAS, &CMainDlg::OnSaveAs),
+        ON_COMMAND(ID_FILE_FORMULASASTEXT, &CMainDlg::OnFormulasAsText),
         ON_COMMAND(ID_FILE_PRINT, &CMainDlg::OnPrintList),
         ON_COMMAND(ID_FILE_DELETEROW, &CMainDlg::OnDeleteRow),
         ON_COMMAND(ID_FILE_DELETELISTCONTENT, &CMainDlg::OnDeleteListContent),
@@ -391,6 +392,14 @@ void CMainDlg::OnSaveAs()
     m_exporter.SaveAs(m_listResult, kTableName, loaded, bWritten);
     if (bWritten)
         m_bRowsUnsaved = false;
+}
+
+void CMainDlg::OnFormulasAsText()
+{
+    // The menu item is ticked while cells that start like a formula are
+    // saved as text; the exporter keeps the setting.
+    m_exporter.SetRawCells(!m_exporter.GetRawCells());
+    CheckMenuItem(ID_FILE_FORMULASASTEXT, !m_exporter.GetRawCells());
 }
 
 void CMainDlg::OnPrintList()

@@ -47,6 +47,7 @@ public:
     void OnGoToLine();
     void OnLivePreview();
     void OnSkipLines();
+    void OnFormulasAsText();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.

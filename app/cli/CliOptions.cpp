@@ -11,8 +11,8 @@ namespace {
 const char* const kUsage =
     "usage: korvane-cli --template FILE --data FILE [--start-tag TEXT] [--end-tag TEXT]\n"
     "                   [--allowed-chars TEXT] [--crcl TEXT] [--records] [--join TEXT]\n"
-    "                   [-o FILE | --output FILE] [--format KEY] [--header] [--replace]\n"
-    "                   [--report[=json]] [--strict]\n"
+    "                   [-o FILE | --output FILE] [--format KEY] [--header] [--raw-cells]\n"
+    "                   [--replace] [--report[=json]] [--strict]\n"
     "       korvane-cli --help | --version\n";
 
 enum class EKind { Value, Flag, OptionalValue };
@@ -79,6 +79,8 @@ const COptionSpec kOptions[] = {
      "the output format (default: by the extension of -o, else TXT)", KORVANE_SET(strFormat)},
     {"--header", nullptr, EKind::Flag, nullptr, "put the column captions first (TXT and CSV)",
      KORVANE_FLAG(bHeader)},
+    {"--raw-cells", nullptr, EKind::Flag, nullptr,
+     "TXT, CSV: cells like =1+1 as they are, not as '=1+1", KORVANE_FLAG(bRawCells)},
     {"--replace", nullptr, EKind::Flag, nullptr,
      "start a new HTML report instead of adding to the one at -o", KORVANE_FLAG(bReplace)},
     {"--report", nullptr, EKind::OptionalValue, "json",

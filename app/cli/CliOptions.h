@@ -16,6 +16,7 @@ struct CCliOptions
     CString strOutput; // empty or "-" for standard output
     CString strFormat; // upper case, or empty
     bool bHeader = false;
+    bool bRawCells = false;
     bool bReplace = false;
     CString strReport; // "", "text" or "json"
     bool bStrict = false;

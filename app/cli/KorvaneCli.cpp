@@ -174,6 +174,7 @@ int WriteStreamed(const CCliOptions& options, ESaveFormat format, std::ostream& 
     target.strPath = bToFile ? options.strOutput : CString();
     target.pStream = bToFile ? nullptr : &stdoutSink;
     target.bHeader = options.bHeader;
+    target.bRawCells = options.bRawCells;
     target.bSync = false;
     target.bCellsFromLines = true;
     target.bReplace = options.bReplace;

@@ -8,6 +8,7 @@
 #include "support/FormatReaders.h"
 #include "support/RandomParseCase.h"
 #include "support/TempDir.h"
+#include "support/XlsReaders.h"
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
 #include "export/ListExporter.h"
@@ -151,5 +152,47 @@ TEST(OpenFormatsCli, ChoiceOfFormatAndOutput)
         const CCliRun run = with({"--header", "--format", pszFormat, "-o", dir.File("h")});
         EXPECT_EQ(run.nStatus, 2) << pszFormat;
         EXPECT_FALSE(std::filesystem::exists(dir.File("h")));
+    }
+}
+
+TEST(OpenFormatsCli, CellsThatStartLikeFormulasStayTextInASpreadsheet)
+{
+    // Values a logged program may print, one per line, and a caption.
+    const CTempDir dir;
+    const std::string strTemplate = dir.Write("t.txt", "<$$=v{$$ -~$$}$$>\r\n");
+    const std::string strData =
+        dir.Write("d.txt", "=1+1\r\n=HYPERLINK(\"http://x\",\"y\")\r\n@SUM(1,2)\r\n-1+2\r\n-5\r\n");
+    const auto run = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--template", strTemplate, "--data", strData, "--header"});
+        const CCliRun result = RunTool(extra);
+        EXPECT_EQ(result.nStatus, 0) << result.strErr;
+        return result.strOut;
+    };
+    EXPECT_EQ(
+        run({"--format", "csv"}),
+        "'=v\n'=1+1\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\n\"'@SUM(1,2)\"\n'-1+2\n-5\n");
+    EXPECT_EQ(run({}), "'=v\n'=1+1\n'=HYPERLINK(\"http://x\",\"y\")\n'@SUM(1,2)\n'-1+2\n-5\n");
+    EXPECT_EQ(run({"--raw-cells"}),
+              "=v\n=1+1\n=HYPERLINK(\"http://x\",\"y\")\n@SUM(1,2)\n-1+2\n-5\n");
+
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not available to read the files";
+    // The files LibreOffice opens: the formulas of the raw cells run (=1+1
+    // is 2 there), the others are text.
+    for (const char* pszExt : {"csv", "txt"}) {
+        const std::string strExt = pszExt;
+        const std::string strText = dir.File("text." + strExt);
+        const std::string strRaw = dir.File("raw." + strExt);
+        run({"-o", strText});
+        run({"-o", strRaw, "--raw-cells"});
+        const std::vector<std::string> csv =
+            ConvertToCsv({strText, strRaw}, dir.File("lo-" + strExt),
+                         strExt == "txt" ? "Text - txt - csv (StarCalc):9,34,76,1" : "");
+        EXPECT_EQ(CTempDir::Read(csv[0]),
+                  "\"'=v\"\n\"'=1+1\"\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\n"
+                  "\"'@SUM(1,2)\"\n\"'-1+2\"\n-5\n")
+            << strExt;
+        const std::string strRead = CTempDir::Read(csv[1]);
+        EXPECT_EQ(strRead.substr(strRead.find('\n') + 1, 2), "2\n") << strExt << ": " << strRead;
     }
 }

@@ -110,6 +110,17 @@ TEST_F(XmlCliTest, FailedWriteLeavesNothing)
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(XmlCliTest, CaptionsThatCleanToOneNameKeepEveryValue)
+{
+    Write(m_dir / "template.txt", "<$$a b$$> <$$a_b$$> <$$x$$> <$$x{$$0-9$$}$$> <$$image$$>\r\n");
+    Write(m_dir / "data.txt", "1 2 3 4 5\r\n");
+    EXPECT_EQ(Run({"--format", "xml"}), 0) << m_err.str();
+    EXPECT_NE(m_out.str().find(
+                  "<Row image=\"-1\" a_b=\"1\" a_b_2=\"2\" x=\"3\" x_2=\"4\" image_2=\"5\"/>\r\n"),
+              std::string::npos)
+        << m_out.str();
+}
+
 TEST_F(XmlCliTest, ProgramExitCodes)
 {
     const fs::path path = m_dir / "out.xml";

@@ -2,6 +2,7 @@
 
 #include "support/FakePlatform.h"
 #include "framework/ListCtrl.h"
+#include "framework/ListRows.h"
 #include "framework/Sink.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +140,89 @@ TEST(DelimitedText, CopyAllPutsTheTabTextOnTheClipboard)
     list.InsertItem(0, "caf\xC3\xA9");
     EXPECT_TRUE(exporter.CopyAllToClipboard(list));
     EXPECT_EQ(fake.clipboard.m_strText, "caf\xC3\xA9\n");
+}
+
+TEST(DelimitedText, FormulasAreWrittenAsTextWhenAsked)
+{
+    // A cell, its CSV field and its tab field with formulas as text; as
+    // they are, both are the cell (quoted for CSV where it must be).
+    struct CCase
+    {
+        const char* pszCell;
+        const char* pszCsv;
+        const char* pszTab;
+    };
+    const CCase kCases[] = {
+        {"=1+1", "'=1+1", "'=1+1"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"@SUM(1,2)", "\"'@SUM(1,2)\"", "'@SUM(1,2)"},
+        {"+1+1", "'+1+1", "'+1+1"},
+        {"-2+3", "'-2+3", "'-2+3"},
+        {"-", "-", "-"},
+        {"+", "+", "+"},
+        {"-x", "'-x", "'-x"},
+        {"-1e", "'-1e", "'-1e"},
+        {"-.", "'-.", "'-."},
+        {"-1.2.3", "'-1.2.3", "'-1.2.3"},
+        {"\tx", "'\tx", "'\tx"},
+        {"\rx", "\"'\rx\"", "'\rx"},
+        // Plain numbers stay numbers.
+        {"-5", "-5", "-5"},
+        {"+3.2", "+3.2", "+3.2"},
+        {"-1e5", "-1e5", "-1e5"},
+        {"+2E-3", "+2E-3", "+2E-3"},
+        {"-.5", "-.5", "-.5"},
+        {"5.", "5.", "5."},
+        // Only the start counts in CSV, which quotes the rest; tab text
+        // has every piece between tabs and line breaks read as a cell.
+        {"a=1", "a=1", "a=1"},
+        {"a\t=1", "a\t=1", "a\t'=1"},
+        {"a\n@x\r-1\t-", "\"a\n@x\r-1\t-\"", "a\n'@x\r-1\t-"},
+        {"\t\t=1", "'\t\t=1", "'\t\t'=1"},
+        {"", "", ""},
+    };
+    const CDelimitedFormat csv(',', false, CDelimitedFormat::ECellLineFeeds::Possible,
+                               CDelimitedFormat::EFormulas::AsText);
+    const CDelimitedFormat tab('\t', false, CDelimitedFormat::ECellLineFeeds::Possible,
+                               CDelimitedFormat::EFormulas::AsText);
+    for (const CCase& c : kCases) {
+        const std::string_view cells[] = {c.pszCell, "=end"};
+        CString strCsv;
+        CString strTab;
+        csv.AppendRow(strCsv, cells, 2);
+        tab.AppendRow(strTab, cells, 2);
+        EXPECT_EQ(strCsv, std::string(c.pszCsv) + ",'=end\n") << c.pszCell;
+        EXPECT_EQ(strTab, std::string(c.pszTab) + "\t'=end\n") << c.pszCell;
+        CString strRaw;
+        CDelimitedFormat('\t', false).AppendRow(strRaw, cells, 2);
+        EXPECT_EQ(strRaw, std::string(c.pszCell) + "\t=end\n");
+    }
+}
+
+TEST(DelimitedText, HeaderCaptionsStayOnOneLine)
+{
+    CListCtrl list;
+    list.InsertColumn(0, "two\r\nlines");
+    list.InsertColumn(1, "=cap,\n");
+    list.InsertItem(0, "a\nb");
+    const std::vector<CTableColumn> columns = ColumnsOf(list);
+    const std::pair<CDelimitedFormat::EFormulas, const char*> cases[] = {
+        {CDelimitedFormat::EFormulas::AsTheyAre, "two  lines,\"=cap, \"\r\n"},
+        {CDelimitedFormat::EFormulas::AsText, "two  lines,\"'=cap, \"\r\n"},
+    };
+    for (const auto& [eFormulas, pszHeader] : cases) {
+        const CDelimitedFormat format(',', true, CDelimitedFormat::ECellLineFeeds::Possible,
+                                      eFormulas);
+        CString strHeader;
+        format.AppendHeader(strHeader, columns);
+        EXPECT_EQ(strHeader, pszHeader);
+        // The cells keep their line breaks.
+        CStringSink sink;
+        CDelimitedSink rows(sink, format, true);
+        ASSERT_TRUE(SendListRows(list, rows));
+        EXPECT_EQ(sink.GetText(), std::string(pszHeader) + "\"a\r\nb\",\r\n");
+    }
+    // Tab text alike.
+    EXPECT_EQ(CListExporter().GetHeaderLine(list, '\t'), "two  lines\t=cap, \n");
 }

@@ -107,7 +107,7 @@ TEST_F(ListExporterXmlTest, ImageIndexOfTheRow)
               "</ListData>\r\n</dataroot>\r\n");
 }
 
-TEST_F(ListExporterXmlTest, TitlesThatShareANameGiveOneAttribute)
+TEST_F(ListExporterXmlTest, TitlesThatShareANameKeepEveryValue)
 {
     struct CCase
     {
@@ -115,15 +115,19 @@ TEST_F(ListExporterXmlTest, TitlesThatShareANameGiveOneAttribute)
         std::string strRow;
     };
     const CCase kCases[] = {
-        // The later column's value wins, in the place of the first.
-        {{"A", "B", "A"}, "<Row image=\"-1\" A=\"z\" B=\"y\"/>"},
-        {{"A B", "A_B"}, "<Row image=\"-1\" A_B=\"y\"/>"},
-        // A column named image replaces the image index.
-        {{"image", "B"}, "<Row image=\"x\" B=\"y\"/>"},
+        // The second place of a name gets "_2", a later one the next free
+        // suffix; a title that is itself a suffixed name keeps it.
+        {{"A", "B", "A"}, "<Row image=\"-1\" A=\"x\" B=\"y\" A_2=\"z\"/>"},
+        {{"A B", "A_B"}, "<Row image=\"-1\" A_B=\"x\" A_B_2=\"y\"/>"},
+        {{"a", "a", "a_2"}, "<Row image=\"-1\" a=\"x\" a_3=\"y\" a_2=\"z\"/>"},
+        {{"x", " x", "x "}, "<Row image=\"-1\" x=\"x\" x_2=\"y\" x_3=\"z\"/>"},
+        // The image index keeps its name; names differ by case.
+        {{"image", "B"}, "<Row image=\"-1\" image_2=\"x\" B=\"y\"/>"},
+        {{"Image", "image"}, "<Row image=\"-1\" Image=\"x\" image_2=\"y\"/>"},
         // An empty title is a name of its own and leaves image alone.
         {{"", "B"}, "<Row image=\"-1\" _=\"x\" B=\"y\"/>"},
-        {{" ", "\t"}, "<Row image=\"-1\" _=\"y\"/>"},
-        {{"<", ">", "=\"'"}, "<Row image=\"-1\" _=\"y\" ___=\"z\"/>"},
+        {{" ", "\t"}, "<Row image=\"-1\" _=\"x\" __2=\"y\"/>"},
+        {{"<", ">", "=\"'"}, "<Row image=\"-1\" _=\"x\" __2=\"y\" ___=\"z\"/>"},
     };
     for (const CCase& c : kCases) {
         CListCtrl list;

@@ -26,6 +26,10 @@ CString DocumentOf(const CListCtrl& list)
     CXmlDocument& doc = file.GetDocument();
     doc.EnterElement();
     doc.AddElement("ListData");
+    std::vector<CString> titles;
+    for (int nCol = 0; nCol < list.GetColumnCount(); ++nCol)
+        titles.push_back(list.GetColumnCaption(nCol, CListCtrl::kTextBuffer));
+    const std::vector<CString> names = XmlAttributeNames(titles);
     for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
         doc.AddChildElement("Row");
         for (int nCol = 0; nCol < list.GetColumnCount(); ++nCol) {
@@ -33,11 +37,9 @@ CString DocumentOf(const CListCtrl& list)
                 const int nImage = list.GetItemImage(nRow);
                 doc.SetChildAttribute("image", nImage < 0 ? "-1" : std::to_string(nImage).c_str());
             }
-            const CString strName =
-                XmlAttributeName(list.GetColumnCaption(nCol, CListCtrl::kTextBuffer));
             const CString strValue =
                 XmlAttributeValue(list.GetItemTextBounded(nRow, nCol, CListCtrl::kTextBuffer));
-            doc.SetChildAttribute(strName.c_str(), strValue.c_str());
+            doc.SetChildAttribute(names[static_cast<size_t>(nCol)].c_str(), strValue.c_str());
         }
     }
     return file.TakeDocumentText();

@@ -68,13 +68,16 @@ inline std::string DumpRows(std::vector<std::vector<std::string>> rows)
     return out;
 }
 
-// Converts the files to UTF-8 CSV in strOutDir with one LibreOffice run;
-// returns the paths of the CSV files, in the order of the files.
+// Converts the files to UTF-8 CSV in strOutDir with one LibreOffice run,
+// read by the filter strInFilter if one is given (for tab text); returns the
+// paths of the CSV files, in the order of the files.
 inline std::vector<std::string> ConvertToCsv(const std::vector<std::string>& files,
-                                             const std::string& strOutDir)
+                                             const std::string& strOutDir,
+                                             const std::string& strInFilter = std::string())
 {
     const std::string strProfile = strOutDir + "/lo-profile";
     std::string strLine = "soffice --headless -env:UserInstallation=file://" + strProfile +
+        (strInFilter.empty() ? std::string() : " --infilter=" + ShellQuote(strInFilter)) +
         " --convert-to " + ShellQuote("csv:Text - txt - csv (StarCalc):44,34,76,1") + " --outdir " +
         ShellQuote(strOutDir);
     std::vector<std::string> csvFiles;

@@ -117,3 +117,25 @@ TEST_F(MainDlgSaveTest, AReportGetsTheRowsAddedOrIsReplacedAsTheUserChooses)
     EXPECT_EQ(CountLine(strPage), "<!000007>");
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 }
+
+TEST_F(MainDlgSaveTest, FormulasAreSavedAsTextWhileTheMenuItemIsTicked)
+{
+    // A cell a spreadsheet would run; the clipboard's text is not a file and
+    // keeps it as it is.
+    m_dlg.m_listResult.SetItemText(0, 1, "=1+1");
+    ASSERT_TRUE(m_dlg.IsMenuItemChecked(ID_FILE_FORMULASASTEXT));
+    m_dlg.SendCommand(ID_FILE_COPYALL);
+    EXPECT_NE(m_fake.clipboard.m_strText.find("\t=1+1\t"), std::string::npos);
+    SaveAs(m_dir.File("text.csv"));
+    SaveAs(m_dir.File("text.txt"));
+    EXPECT_NE(CTempDir::Read(m_dir.File("text.csv")).find(",'=1+1,"), std::string::npos);
+    EXPECT_NE(CTempDir::Read(m_dir.File("text.txt")).find("\t'=1+1\t"), std::string::npos);
+
+    m_dlg.SendCommand(ID_FILE_FORMULASASTEXT);
+    EXPECT_FALSE(m_dlg.IsMenuItemChecked(ID_FILE_FORMULASASTEXT));
+    SaveAs(m_dir.File("raw.csv"));
+    EXPECT_NE(CTempDir::Read(m_dir.File("raw.csv")).find(",=1+1,"), std::string::npos);
+    m_dlg.SendCommand(ID_FILE_FORMULASASTEXT);
+    SaveAs(m_dir.File("again.csv"));
+    EXPECT_EQ(CTempDir::Read(m_dir.File("again.csv")), CTempDir::Read(m_dir.File("text.csv")));
+}
