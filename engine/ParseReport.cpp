@@ -348,14 +348,16 @@ CString ReportText(const CParseReport& report)
         strText += "end: the end of the data\n";
         break;
     case CParseReport::EEnd::TemplateError:
-        AddLine(strText, "end: template line " + std::to_string(report.nTemplateErrorLine) +
-                             " cannot be read by records: " + report.strTemplateError);
+        AddLine(strText,
+                "end: template line " + std::to_string(report.nTemplateErrorLine) +
+                    " cannot be read by records: " + report.strTemplateError);
         break;
     case CParseReport::EEnd::Mismatch:
-        AddLine(strText, "end: stopped at data line " + std::to_string(report.nStopLine) +
-                             ": template line " + std::to_string(report.nTemplateLine) +
-                             " expects " + Quoted(report.strTemplateText) + ", the data has " +
-                             Quoted(report.strStopText));
+        AddLine(strText,
+                "end: stopped at data line " + std::to_string(report.nStopLine) +
+                    ": template line " + std::to_string(report.nTemplateLine) + " expects " +
+                    Quoted(report.strTemplateText) + ", the data has " +
+                    Quoted(report.strStopText));
         break;
     case CParseReport::EEnd::TooFewLines:
         strText += "end: the template has " + Count(report.nTemplateLines, "line", "lines") +

@@ -52,7 +52,8 @@ CString CTextFileReader::ChangedText(const CString& strPath)
 
 CString CTextFileReader::TooLongText(const CString& strPath, const CReadLimits& limits)
 {
-    return msg::CannotRead(strPath, CString(limits.pszWhat) + " is longer than " +
+    return msg::CannotRead(strPath,
+                           CString(limits.pszWhat) + " is longer than " +
                                std::to_string(limits.nMaxBytes >> 20) + " MB");
 }
 
@@ -94,11 +95,7 @@ bool CTextFileReader::FillBuffer()
     try {
         nRead = m_file.Read(m_byBuffer.data(), m_byBuffer.size());
         m_nFilled += nRead;
-        // The end of the file, or the cap: the position tells whether the
-        // end came early.
-        if ((nRead == 0 && m_nOpenSize != 0 &&
-             RefusesRead(0, m_file.Seek(0, SEEK_CUR), true)) ||
-            RefusesRead(m_nFilled, m_nFilled, false))
+        if ((nRead == 0 && EndedEarly()) || RefusesRead(m_nFilled, m_nFilled, false))
             nRead = 0;
     } catch (const CFileException& e) {
         m_strError = e.GetErrorMessage();
@@ -107,6 +104,21 @@ bool CTextFileReader::FillBuffer()
     }
     m_nBufCount = static_cast<int>(nRead);
     return nRead > 0;
+}
+
+bool CTextFileReader::EndedEarly()
+{
+    // Once, at the end of the file: the position tells whether the end came
+    // early. (A file that is not regular has no size to hold it to.)
+    if (m_nOpenSize == 0 || m_bReadFailed)
+        return false;
+    try {
+        return RefusesRead(0, m_file.Seek(0, SEEK_CUR), true);
+    } catch (const CFileException& e) {
+        m_strError = e.GetErrorMessage();
+        m_bReadFailed = true;
+    }
+    return true;
 }
 
 bool CTextFileReader::ReadByte(unsigned char& by)
@@ -138,6 +150,8 @@ bool CTextFileReader::ReadByte(unsigned char& by)
         ++m_nBufPos;
         if (m_nBufPos >= m_nBufCount) {
             m_nBufPos = m_nBufCount;
+            if (m_nBufCount < kBufferSize)
+                EndedEarly();
             m_bEOF = true;
             by = 0;
             return false;

@@ -111,6 +111,9 @@ private:
     // Sets the error of a read that went past the cap, or found the end
     // early; true when it did either.
     bool RefusesRead(std::uint64_t nRead, std::uint64_t nEnd, bool bAtEnd);
+    // At the end of the buffered reads: whether it came early (the error is
+    // then set).
+    bool EndedEarly();
     // Whether a file without a mark is well-formed UTF-8; decided on first
     // need, from the whole file.
     bool AnsiIsUtf8();

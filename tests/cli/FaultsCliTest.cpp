@@ -153,9 +153,10 @@ TEST_F(FaultsCliTest, StandardStreamsBehindAnInputAreRefusedAsOutputs)
     };
     for (const auto& [strCommand, nStatus] : cases) {
         EXPECT_EQ(Status(strCommand + " 2>" + ShellQuote(strErr)), nStatus) << strCommand;
-        if (nStatus != 0)
+        if (nStatus != 0) {
             EXPECT_NE(CTempDir::Read(strErr).find("(standard "), std::string::npos)
                 << CTempDir::Read(strErr);
+        }
         EXPECT_EQ(CTempDir::Read(m_strData), strData);
         EXPECT_EQ(CTempDir::Read(m_strTemplate), strTemplate);
     }
@@ -169,8 +170,9 @@ TEST_F(FaultsCliTest, ADataFileCutWhileItIsReadFailsAndKeepsTheOldOutput)
         SetUp(); // the data whole again
         const std::string strErr = m_dir.File("err.txt");
         EXPECT_EQ(Status(Command(pszName, "shrink:20000") + " 2>" + ShellQuote(strErr)), 1);
-        EXPECT_EQ(CTempDir::Read(strErr), "korvane-cli: Cannot read \"" + m_strData +
-                                              "\": the file changed while it was read\n");
+        EXPECT_EQ(CTempDir::Read(strErr),
+                  "korvane-cli: Cannot read \"" + m_strData +
+                      "\": the file changed while it was read\n");
         EXPECT_EQ(CTempDir::Read(strPath), "old");
         std::filesystem::remove(strPath);
     }
@@ -179,7 +181,8 @@ TEST_F(FaultsCliTest, ADataFileCutWhileItIsReadFailsAndKeepsTheOldOutput)
 TEST_F(FaultsCliTest, EndlessAndClosedTemplatesEndWithAWord)
 {
     const std::string strErr = m_dir.File("err.txt");
-    const std::string strRun = ShellQuote(kCli) + " --data " + ShellQuote(m_strData) + " --template ";
+    const std::string strRun =
+        ShellQuote(kCli) + " --data " + ShellQuote(m_strData) + " --template ";
     // A command, its status, and what standard error says.
     const std::tuple<std::string, int, std::string> cases[] = {
         {strRun + "/dev/zero", 1,

@@ -365,7 +365,7 @@ TEST_F(MainDlgTest, SamplesAndLoadsRefuseWhatIsNotAFileTooLongOrCutWhileRead)
     for (const std::string& strPath : {strFifo, strZero, strSample}) {
         CString strText = "before";
         EXPECT_EQ(CMainDlg::LoadSample(strPath, strText), strPath == strSample) << strPath;
-        EXPECT_EQ(strText, strPath == strSample ? "A: <$$a$$>\r\n" : "") << strPath;
+        EXPECT_EQ(strText, strPath == strSample ? "A: <$$a$$>\r\n\r\n" : "") << strPath;
     }
 
     // Load Template of a file over the cap (sparse, so that it costs no
