@@ -1,3 +1,4 @@
+#include "framework/File.h"
 #include "framework/TempFile.h"
 #include "framework/qt/QtPlatform.h"
 #include "ui/HelpViewer.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv)
 {
+    // A closed standard stream reads and writes nothing rather than take
+    // the number of the next file opened.
+    OpenClosedStandardDescriptors();
     QApplication app(argc, argv);
     // A save that is interrupted leaves no temporary file behind.
     InstallSignalCleanup();

@@ -92,7 +92,13 @@ bool CLineArray::LoadFromFile(const CString& strPath, const CString& lpszSep, CS
 bool CLineArray::LoadJoined(const CString& strPath, const CString& lpszSep, CString& strText,
                             CString* pError)
 {
-    CTextFileReader reader(strPath);
+    return LoadJoined(strPath, lpszSep, strText, pError, CReadLimits());
+}
+
+bool CLineArray::LoadJoined(const CString& strPath, const CString& lpszSep, CString& strText,
+                            CString* pError, const CReadLimits& limits)
+{
+    CTextFileReader reader(strPath, limits);
     CString text;
     if (!reader.ReadAll(text, "\r\n")) {
         if (pError != nullptr)

@@ -3,6 +3,8 @@
 
 #include "framework/StringTypes.h"
 
+struct CReadLimits;
+
 class CLineArray : public CStringArray
 {
 public:
@@ -37,4 +39,7 @@ public:
     // strText unchanged, when the file cannot be read.
     static bool LoadJoined(const CString& strPath, const CString& lpszSep, CString& strText,
                            CString* pError = nullptr);
+    // The same, refusing what limits refuses (see CTextFileReader).
+    static bool LoadJoined(const CString& strPath, const CString& lpszSep, CString& strText,
+                           CString* pError, const CReadLimits& limits);
 };

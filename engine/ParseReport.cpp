@@ -249,7 +249,10 @@ void CReportBuilder::TemplateError(size_t nLine, const CString& strError)
     m_report.strTemplateError = strError;
 }
 
-CString ReportSentence(const CParseReport& report)
+namespace {
+
+// The sentence before its control bytes are escaped.
+CString PlainSentence(const CParseReport& report)
 {
     const CString strFrom = report.strSource.empty() ? CString() : " from " + report.strSource;
     if (report.bRecords)
@@ -275,11 +278,51 @@ CString ReportSentence(const CParseReport& report)
         EmptyFieldsSentence(report) + NotFittingSentence(report);
 }
 
+// Adds a line of the text report, its control bytes escaped.
+void AddLine(CString& strText, const CString& strLine)
+{
+    strText += ShownText(strLine);
+    strText += "\n";
+}
+
+} // namespace
+
+CString ShownText(std::string_view text)
+{
+    static const char* const kHex = "0123456789abcdef";
+    CString strShown;
+    strShown.reserve(text.size());
+    for (const char ch : text) {
+        const auto by = static_cast<unsigned char>(ch);
+        if (by == '\\')
+            strShown += "\\\\";
+        else if (by == '\t')
+            strShown += "\\t";
+        else if (by == '\r')
+            strShown += "\\r";
+        else if (by == '\n')
+            strShown += "\\n";
+        else if (by < 0x20 || by == 0x7F)
+            strShown.append("\\x").append(1, kHex[by >> 4]).append(1, kHex[by & 0xF]);
+        else
+            strShown += ch;
+    }
+    return strShown;
+}
+
+CString ReportSentence(const CParseReport& report)
+{
+    // The warning comes first, where the status line does not cut it off.
+    const CString strWarning =
+        report.strWarning.empty() ? CString() : "Warning: " + report.strWarning + ". ";
+    return ShownText(strWarning + PlainSentence(report));
+}
+
 CString ReportText(const CParseReport& report)
 {
     CString strText;
     if (!report.strSource.empty())
-        strText += "data: " + report.strSource + "\n";
+        AddLine(strText, "data: " + report.strSource);
     strText += "lines walked: " + std::to_string(report.nLines) + " (" +
         std::to_string(report.nBlankLines) + " blank passed over)\n";
     if (report.bRecords)
@@ -290,14 +333,14 @@ CString ReportText(const CParseReport& report)
     if (report.bRecords) {
         strText += "lines skipped: " + std::to_string(report.nSkipped) + "\n";
         for (const CLineNote& note : report.skipped)
-            strText += "  " + LineNoteText(note) + "\n";
+            AddLine(strText, "  " + LineNoteText(note));
         strText += "records dropped: " + std::to_string(report.nDropped) + "\n";
         for (const CDropNote& note : report.dropped)
-            strText += "  " + DropNoteText(note) + "\n";
+            AddLine(strText, "  " + DropNoteText(note));
     } else if (report.nNotFitting > 0) {
         strText += "lines that did not fit: " + std::to_string(report.nNotFitting) + "\n";
         for (const CLineNote& note : report.notFitting)
-            strText += "  " + LineNoteText(note) + "\n";
+            AddLine(strText, "  " + LineNoteText(note));
         strText += "hint: --records skips the lines that do not fit and keeps whole records\n";
     }
     switch (report.eEnd) {
@@ -305,13 +348,16 @@ CString ReportText(const CParseReport& report)
         strText += "end: the end of the data\n";
         break;
     case CParseReport::EEnd::TemplateError:
-        strText += "end: template line " + std::to_string(report.nTemplateErrorLine) +
-            " cannot be read by records: " + report.strTemplateError + "\n";
+        AddLine(strText,
+                "end: template line " + std::to_string(report.nTemplateErrorLine) +
+                    " cannot be read by records: " + report.strTemplateError);
         break;
     case CParseReport::EEnd::Mismatch:
-        strText += "end: stopped at data line " + std::to_string(report.nStopLine) +
-            ": template line " + std::to_string(report.nTemplateLine) + " expects " +
-            Quoted(report.strTemplateText) + ", the data has " + Quoted(report.strStopText) + "\n";
+        AddLine(strText,
+                "end: stopped at data line " + std::to_string(report.nStopLine) +
+                    ": template line " + std::to_string(report.nTemplateLine) + " expects " +
+                    Quoted(report.strTemplateText) + ", the data has " +
+                    Quoted(report.strStopText));
         break;
     case CParseReport::EEnd::TooFewLines:
         strText += "end: the template has " + Count(report.nTemplateLines, "line", "lines") +
@@ -319,12 +365,14 @@ CString ReportText(const CParseReport& report)
         break;
     }
     for (const CFieldReport* pField : report.EmptyFields()) {
-        strText += "field " + Quoted(pField->strCaption) + ": no value";
+        CString strLine = "field " + Quoted(pField->strCaption) + ": no value";
         if (pField->nFirstMissLine != 0)
-            strText +=
+            strLine +=
                 " (first missed at data line " + std::to_string(pField->nFirstMissLine) + ")";
-        strText += "\n";
+        AddLine(strText, strLine);
     }
+    if (!report.strWarning.empty())
+        AddLine(strText, "warning: " + report.strWarning);
     return strText;
 }
 
@@ -361,7 +409,12 @@ CString ReportJson(const CParseReport& report)
         strJson += ",\"values\":" + std::to_string(field.nValues) +
             ",\"firstMissLine\":" + std::to_string(field.nFirstMissLine) + "}";
     }
-    strJson += "],\"mode\":\"";
+    strJson += "]";
+    if (!report.strWarning.empty()) {
+        strJson += ",\"warning\":";
+        str::AppendJsonString(strJson, report.strWarning);
+    }
+    strJson += ",\"mode\":\"";
     strJson += report.bRecords ? "records" : "lines";
     strJson += "\",\"rowsWithEmptyCells\":" + std::to_string(report.nRowsWithEmpty);
     if (!report.bRecords) {

@@ -58,6 +58,9 @@ struct CParseReport
     // TemplateError: the template line and what is wrong with it.
     size_t nTemplateErrorLine = 0;
     CString strTemplateError;
+    // A fault of the template that leaves the table without a column of
+    // its own (no placeholder), or empty.
+    CString strWarning;
 
     static constexpr size_t kMaxLineText = 1000;
     static constexpr size_t kMaxListed = kMaxNotesListed;
@@ -110,9 +113,15 @@ private:
     size_t m_nSkippedTotal = 0; // blank lines passed over in them
 };
 
-// One sentence for the window's status line, naming the source.
+// The text with every control byte (below 0x20, and 0x7F) written as an
+// escape: \t, \r, \n, else \xHH (\x1b for escape); a backslash as \\, so
+// that an escape in the text cannot be mistaken for one made here.
+CString ShownText(std::string_view text);
+
+// One sentence for the window's status line, naming the source; its data
+// text is shown as ShownText gives it.
 CString ReportSentence(const CParseReport& report);
-// A short block of lines for a terminal.
+// A short block of lines for a terminal, each as ShownText gives it.
 CString ReportText(const CParseReport& report);
 // One JSON object (one line), for scripts.
 CString ReportJson(const CParseReport& report);

@@ -135,13 +135,16 @@ ERunResult RunPieces(const CString& strName, const CRunPlan& plan, CRowOutput& o
 
 // The parse of a file read whole: one piece. A fresh report, as for a
 // parse that had not begun before.
+// A file opened again must be the one pOpened has open, if given.
 ERunResult RunWhole(const CString& strName, const CString& strPath, const CRunPlan& plan,
-                    CRowOutput& output, CReportBuilder& report, CString& strError)
+                    CRowOutput& output, CReportBuilder& report, CString& strError,
+                    const CTextFileReader* pOpened = nullptr)
 {
     CTextFileReader reader(strPath);
     CString strWhole;
-    if (!reader.ReadAll(strWhole, "\r\n")) {
-        strError = reader.GetError();
+    const bool bSame = pOpened == nullptr || !reader.IsOpen() || reader.IsSameFile(*pOpened);
+    if (!bSame || !reader.ReadAll(strWhole, "\r\n")) {
+        strError = bSame ? reader.GetError() : CTextFileReader::ChangedText(strPath);
         if (strName != strPath)
             str::ReplaceAll(strError, strPath, strName);
         return ERunResult::Failed;
@@ -194,14 +197,36 @@ CString StdinFilePath()
     return kPath;
 }
 
+// The warning for a template in which the tags can form no placeholder,
+// with what keeps them from it where that is plain.
+CString NoPlaceholderWarning(const CParseSettings& settings, const CString& strTemplate)
+{
+    CString strWarning = "the template has no placeholder with the start tag \"" +
+        settings.strStartTag + "\" and the end tag \"" + settings.strEndTag + "\"";
+    if (strTemplate.find_first_not_of("\r\n") == CString::npos)
+        return strWarning + ": the template is empty";
+    if (settings.strStartTag.empty() || settings.strEndTag.empty())
+        return strWarning + ": a tag is empty";
+    if (settings.strStartTag == settings.strEndTag)
+        return strWarning + ": the two tags are the same";
+    if (strTemplate.find(settings.strStartTag) != CString::npos &&
+        strTemplate.find(settings.strEndTag) == CString::npos)
+        return strWarning + ": no start tag is closed by the end tag";
+    return strWarning;
+}
+
 } // namespace
 
 CStreamedParse::CStreamedParse(const CParseSettings& settings, const CString& strTemplate)
     : m_settings(settings), m_strTemplate(strTemplate),
       m_columns(FreshListColumns(settings, strTemplate))
 {
-    if (!settings.bRecords)
+    const bool bBlank = strTemplate.find_first_not_of("\r\n") == CString::npos;
+    if (!settings.bRecords) {
+        if (bBlank || m_columns.empty())
+            m_strWarning = NoPlaceholderWarning(settings, strTemplate);
         return;
+    }
     m_pRecords = std::make_unique<CRecordTemplate>();
     if (!m_pRecords->Build(strTemplate, settings.strStartTag, settings.strEndTag,
                            settings.strAllowedChars)) {
@@ -210,6 +235,8 @@ CStreamedParse::CStreamedParse(const CParseSettings& settings, const CString& st
         m_columns.clear();
         return;
     }
+    if (bBlank || m_pRecords->GetCaptions().empty())
+        m_strWarning = NoPlaceholderWarning(settings, strTemplate);
     if (strTemplate.empty())
         return;
     m_columns.clear();
@@ -281,8 +308,10 @@ bool CStreamedParse::RunRows(IRowSink& sink, CString& strError, CParseReport* pR
     CRowOutput output(sink, GetColumnCount());
     CReportBuilder report = plan.StartReport();
     const ERunResult result = parse(plan, output, report);
-    if (pReport != nullptr)
+    if (pReport != nullptr) {
         *pReport = report.Get();
+        pReport->strWarning = m_strWarning;
+    }
     if (result != ERunResult::Done)
         return false;
     if (!sink.EndRows()) {
@@ -313,7 +342,7 @@ bool CStreamedParse::RunFile(const CString& strDataPath, const CString& strName,
         // A file whose first piece cannot tell whether it has enough lines
         // is parsed as one text.
         if (result == ERunResult::FewLines)
-            result = RunWhole(strName, strDataPath, plan, output, report, strError);
+            result = RunWhole(strName, strDataPath, plan, output, report, strError, &reader);
         if (result == ERunResult::Failed && strName != strDataPath)
             str::ReplaceAll(strError, strDataPath, strName);
         return result;
@@ -372,8 +401,10 @@ bool CStreamedParse::RunText(std::string_view text, int nColumns, IRowSink& sink
         report = plan.StartReport();
         result = RunPieces(strName, plan, output, whole, false, report, strError);
     }
-    if (pReport != nullptr)
+    if (pReport != nullptr) {
         *pReport = report.Get();
+        pReport->strWarning = m_strWarning;
+    }
     return result == ERunResult::Done;
 }
 

@@ -41,6 +41,11 @@ public:
     // The report of a run with a template at fault.
     CParseReport TemplateErrorReport() const;
 
+    // A template in which the tags form no placeholder (it is empty, a tag
+    // is empty, the tags are the same, a start tag is never closed): the
+    // warning every report of a run carries, naming the tags; else empty.
+    const CString& GetWarning() const { return m_strWarning; }
+
     // The columns of a list fresh from InitResultList after the run.
     const std::vector<CTableColumn>& GetColumns() const { return m_columns; }
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
@@ -102,6 +107,7 @@ private:
     std::unique_ptr<CRecordTemplate> m_pRecords; // record mode's reading of the template
     size_t m_nTemplateErrorLine = 0;
     CString m_strTemplateError;
+    CString m_strWarning;
     std::vector<CTableColumn> m_columns;
     std::uint64_t m_nPieceSize = std::uint64_t{512} << 10;
     size_t m_nMaxMarks = 0;       // 0: the walk's own

@@ -2,23 +2,72 @@
 
 #include "framework/Messages.h"
 #include "framework/StringUtil.h"
+#include "framework/TestHook.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 }
 
-CTextFileReader::CTextFileReader(const CString& strPath)
-    : m_strPath(strPath), m_byBuffer(static_cast<size_t>(kBufferSize))
+CTextFileReader::CTextFileReader(const CString& strPath, const CReadLimits& limits)
+    : m_strPath(strPath), m_limits(limits), m_byBuffer(static_cast<size_t>(kBufferSize))
 {
     CString strReason;
-    if (!m_file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &strReason)) {
+    const unsigned nFlags = CFile::modeRead | CFile::shareDenyWrite |
+        (limits.bRegularOnly ? unsigned{CFile::modeRegularOnly} : 0U);
+    if (!m_file.Open(strPath, nFlags, &strReason)) {
         m_strError = msg::CannotOpen(strPath, strReason);
         m_bEOF = true;
         return;
     }
+    struct stat st
+    {};
+    if (::fstat(m_file.GetHandle(), &st) == 0) {
+        m_nDevice = static_cast<std::uint64_t>(st.st_dev);
+        m_nInode = static_cast<std::uint64_t>(st.st_ino);
+        if (S_ISREG(st.st_mode))
+            m_nOpenSize = static_cast<std::uint64_t>(st.st_size);
+    }
+    // A regular file over the cap is refused before a byte of it is read.
+    if (RefusesRead(m_nOpenSize, m_nOpenSize, false)) {
+        m_file.Abort();
+        m_bEOF = true;
+        return;
+    }
     DetectEncoding();
+}
+
+bool CTextFileReader::IsSameFile(const CTextFileReader& other) const
+{
+    return m_file.IsOpen() && other.m_file.IsOpen() && m_nDevice == other.m_nDevice &&
+        m_nInode == other.m_nInode;
+}
+
+CString CTextFileReader::ChangedText(const CString& strPath)
+{
+    return msg::CannotRead(strPath, "the file changed while it was read");
+}
+
+CString CTextFileReader::TooLongText(const CString& strPath, const CReadLimits& limits)
+{
+    return msg::CannotRead(strPath,
+                           CString(limits.pszWhat) + " is longer than " +
+                               std::to_string(limits.nMaxBytes >> 20) + " MB");
+}
+
+bool CTextFileReader::RefusesRead(std::uint64_t nRead, std::uint64_t nEnd, bool bAtEnd)
+{
+    if (m_limits.nMaxBytes != 0 && nRead > m_limits.nMaxBytes) {
+        m_strError = TooLongText(m_strPath, m_limits);
+    } else if (bAtEnd && EndsEarly(nEnd)) {
+        m_strError = ChangedText(m_strPath);
+    } else {
+        return false;
+    }
+    m_bReadFailed = true;
+    return true;
 }
 
 CTextFileReader::~CTextFileReader() { CTextFileReader::Close(); }
@@ -45,6 +94,9 @@ bool CTextFileReader::FillBuffer()
     size_t nRead = 0;
     try {
         nRead = m_file.Read(m_byBuffer.data(), m_byBuffer.size());
+        m_nFilled += nRead;
+        if ((nRead == 0 && EndedEarly()) || RefusesRead(m_nFilled, m_nFilled, false))
+            nRead = 0;
     } catch (const CFileException& e) {
         m_strError = e.GetErrorMessage();
         m_bReadFailed = true;
@@ -52,6 +104,21 @@ bool CTextFileReader::FillBuffer()
     }
     m_nBufCount = static_cast<int>(nRead);
     return nRead > 0;
+}
+
+bool CTextFileReader::EndedEarly()
+{
+    // Once, at the end of the file: the position tells whether the end came
+    // early. (A file that is not regular has no size to hold it to.)
+    if (m_nOpenSize == 0 || m_bReadFailed)
+        return false;
+    try {
+        return RefusesRead(0, m_file.Seek(0, SEEK_CUR), true);
+    } catch (const CFileException& e) {
+        m_strError = e.GetErrorMessage();
+        m_bReadFailed = true;
+    }
+    return true;
 }
 
 bool CTextFileReader::ReadByte(unsigned char& by)
@@ -83,6 +150,8 @@ bool CTextFileReader::ReadByte(unsigned char& by)
         ++m_nBufPos;
         if (m_nBufPos >= m_nBufCount) {
             m_nBufPos = m_nBufCount;
+            if (m_nBufCount < kBufferSize)
+                EndedEarly();
             m_bEOF = true;
             by = 0;
             return false;
@@ -106,6 +175,7 @@ void CTextFileReader::Rewind()
     m_bPendingUnit = false;
     m_nBufPos = -1;
     m_nBufCount = 0;
+    m_nFilled = 0;
     m_bEOF = false;
     m_bConsumed = false;
 }
@@ -146,6 +216,8 @@ bool CTextFileReader::AnsiIsUtf8()
         try {
             for (;;) {
                 const size_t n = m_file.ReadAt(nOffset, block.data(), block.size());
+                if (n == 0 && RefusesRead(0, nOffset, true))
+                    break;
                 if (n == 0 || validator.IsBroken())
                     break;
                 validator.Feed(block.data(), n);

@@ -19,12 +19,30 @@ public:
     virtual void Close() = 0;
 };
 
+// What a reader refuses: more than nMaxBytes bytes (0: no cap), named in
+// the message as pszWhat is ("the template"); with bRegularOnly anything
+// but a regular file, without waiting for it (a FIFO) or reading it (a
+// device).
+struct CReadLimits
+{
+    std::uint64_t nMaxBytes = 0;
+    const char* pszWhat = "the file";
+    bool bRegularOnly = false;
+};
+
+// A template: at most 64 MB, from any kind of file.
+constexpr CReadLimits kTemplateLimits{std::uint64_t{64} << 20, "the template", false};
+
+// A file that is shorter, where a read reaches its end, than it was when it
+// was opened (or than a piece asked for) changed while it was read: the read
+// fails with a message saying so, rather than give part of the text. A file
+// that grows is read as before.
 class CTextFileReader : public CTextReaderBase
 {
 public:
     enum EEncoding { ANSI = 0, UTF16_BE = 1, UTF16_LE = 2, UTF8 = 3 };
 
-    explicit CTextFileReader(const CString& strPath);
+    explicit CTextFileReader(const CString& strPath, const CReadLimits& limits = CReadLimits());
     ~CTextFileReader() override;
     CTextFileReader(const CTextFileReader&) = delete;
     CTextFileReader& operator=(const CTextFileReader&) = delete;
@@ -36,6 +54,12 @@ public:
     std::uint64_t GetLength() const;
     // Why the file could not be opened or read; empty when all went well.
     const CString& GetError() const { return m_strError; }
+    // Whether other is open on the same file (device and inode) as this.
+    bool IsSameFile(const CTextFileReader& other) const;
+    // The message for a file that changed while it was read.
+    static CString ChangedText(const CString& strPath);
+    // The message for a file longer than the limits' cap.
+    static CString TooLongText(const CString& strPath, const CReadLimits& limits);
 
     // The next byte; false (and 0) at the end of the file.
     bool ReadByte(unsigned char& by);
@@ -82,6 +106,14 @@ private:
     static constexpr int kBufferSize = 64 * 1024;
 
     void DetectEncoding();
+    // Whether a read that found the end of the file at nEnd found it early.
+    bool EndsEarly(std::uint64_t nEnd) const { return nEnd < m_nOpenSize; }
+    // Sets the error of a read that went past the cap, or found the end
+    // early; true when it did either.
+    bool RefusesRead(std::uint64_t nRead, std::uint64_t nEnd, bool bAtEnd);
+    // At the end of the buffered reads: whether it came early (the error is
+    // then set).
+    bool EndedEarly();
     // Whether a file without a mark is well-formed UTF-8; decided on first
     // need, from the whole file.
     bool AnsiIsUtf8();
@@ -95,6 +127,11 @@ private:
 
     CFile m_file;
     CString m_strPath;
+    CReadLimits m_limits;
+    std::uint64_t m_nOpenSize = 0; // the size of a regular file when opened
+    std::uint64_t m_nDevice = 0;
+    std::uint64_t m_nInode = 0;
+    std::uint64_t m_nFilled = 0; // bytes FillBuffer has read
     CString m_strError;
     int m_nEncoding = ANSI;
     int m_nAnsiIsUtf8 = -1;   // -1 not yet known, else 0 or 1

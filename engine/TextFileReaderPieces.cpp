@@ -2,6 +2,7 @@
 #include "AnsiJoiner.h"
 #include "TextFileReader.h"
 #include "framework/StringUtil.h"
+#include "framework/TestHook.h"
 
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ std::uint64_t CTextFileReader::FindPieceStart(std::uint64_t nNominal, std::vecto
     try {
         for (std::uint64_t nOffset = nNominal;;) {
             const size_t n = m_file.ReadAt(nOffset, block.data(), block.size());
+            if (n == 0 && EndsEarly(nOffset))
+                strError = ChangedText(m_strPath);
             if (n == 0)
                 return nOffset;
             const char* const p = block.data();
@@ -49,6 +52,8 @@ std::uint64_t CTextFileReader::FindTextStart(std::vector<char>& block, CString& 
                 if (block[i] != '\r' && block[i] != '\n')
                     return nOffset + i;
             }
+            if (n == 0 && EndsEarly(nOffset))
+                strError = ChangedText(m_strPath);
             if (n == 0)
                 return nOffset;
             nOffset += n;
@@ -74,7 +79,13 @@ bool CTextFileReader::ReadJoinedRange(std::uint64_t nStart, std::uint64_t nEnd, 
         const auto nCount = static_cast<size_t>(nEnd - nStart);
         if (strRaw.size() < nCount)
             strRaw.resize(nCount);
+        testhook::Reading(m_strPath.c_str(), nEnd);
         const size_t n = m_file.ReadAt(nStart, strRaw.data(), nCount);
+        // The range lay within the file when the pieces were cut.
+        if (n < nCount) {
+            strError = ChangedText(m_strPath);
+            return false;
+        }
         JoinBytes(strRaw, n, nStart == 0, bUtf8, strOut, bAscii);
         return true;
     } catch (const CFileException& e) {

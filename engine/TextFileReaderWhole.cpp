@@ -3,6 +3,7 @@
 #include "TextFileReader.h"
 #include "framework/Memory.h"
 #include "framework/StringUtil.h"
+#include "framework/TestHook.h"
 
 #include <vector>
 
@@ -46,13 +47,26 @@ bool CTextFileReader::ReadAllAnsi(CString& strText, const CString& lpszSep)
             str::CUtf8Validator validator;
             std::uint64_t nOffset = nStart;
             for (;;) {
+                testhook::Reading(m_strPath.c_str(), nOffset + block.size());
                 const size_t n = m_file.ReadAt(nOffset, block.data(), block.size());
                 if (n == 0)
                     break;
                 nOffset += n;
+                if (RefusesRead(nOffset - nStart, nOffset, false)) {
+                    m_bEOF = true;
+                    return false;
+                }
                 if (m_nAnsiIsUtf8 < 0 && !validator.IsBroken())
                     validator.Feed(reinterpret_cast<const unsigned char*>(block.data()), n);
                 joiner.Feed(result, block.data(), n);
+            }
+            // Shorter than when it was opened or the read began: the file
+            // changed under the read.
+            if (RefusesRead(0, nOffset, true) || nOffset < nLength) {
+                m_strError = ChangedText(m_strPath);
+                m_bReadFailed = true;
+                m_bEOF = true;
+                return false;
             }
             if (m_nAnsiIsUtf8 < 0)
                 m_nAnsiIsUtf8 = validator.IsValid() ? 1 : 0;

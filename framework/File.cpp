@@ -103,6 +103,8 @@ bool CFile::Open(const CString& strPath, unsigned nFlags, CString* pError)
         if (!(nFlags & modeNoTruncate))
             nOpen |= O_TRUNC;
     }
+    if (nFlags & modeRegularOnly)
+        nOpen |= O_NONBLOCK;
     const int fd = ::open(strPath.c_str(), nOpen, 0666);
     if (fd < 0) {
         if (pError != nullptr)
@@ -117,9 +119,31 @@ bool CFile::Open(const CString& strPath, unsigned nFlags, CString* pError)
             *pError = ErrnoText(EISDIR);
         return false;
     }
+    if (nFlags & modeRegularOnly) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            if (pError != nullptr)
+                *pError = "not a regular file";
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     m_fd = fd;
     m_strPath = strPath;
     return true;
+}
+
+void OpenClosedStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // open gives the lowest free number: this one, as those below it
+        // are open.
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd)
+            ::close(opened);
+    }
 }
 
 size_t CFile::Read(void* pBuffer, size_t nCount)

@@ -43,6 +43,9 @@ public:
         shareDenyWrite = 0x0020,
         modeNoTruncate = 0x10000,
         modeCreate = 0x1000,
+        // Anything but a regular file is refused, and opening it never
+        // waits (for the writer of a FIFO, say).
+        modeRegularOnly = 0x20000,
     };
 
     CFile() = default;
@@ -54,6 +57,8 @@ public:
     bool Open(const CString& strPath, unsigned nFlags, CString* pError = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
     const CString& GetFilePath() const { return m_strPath; }
+    // The descriptor, for fstat; -1 when not open.
+    int GetHandle() const { return m_fd; }
 
     // These throw CFileException on failure.
     size_t Read(void* pBuffer, size_t nCount);
@@ -77,6 +82,11 @@ private:
 
 // Text of errno, as strerror gives it.
 CString ErrnoText(int nErrno);
+
+// Opens /dev/null on each of standard input, output and error that is
+// closed, so that no file the program opens later gets its number and is
+// then read or written as that stream. For the start of main.
+void OpenClosedStandardDescriptors();
 
 // Reads and writes on a descriptor that go on after a short transfer or an
 // interrupted call.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace testhook {
@@ -17,34 +19,47 @@ struct CHook
     std::size_t nSignalAfter = 0; // 0: no signal
     int nSignal = SIGTERM;
     std::string strNoMemoryAt;
+    std::uint64_t nShrinkTo = 0; // 0: no cut
 };
 
-const CHook& Hook()
+CHook Parse(const char* pszHook)
 {
-    static const CHook hook = []() {
-        CHook h;
-        const char* pszHook = std::getenv("KORVANE_TEST_HOOK");
-        if (pszHook == nullptr)
-            return h;
-        const std::string strHook = pszHook;
-        for (const auto& [pszName, nSignal] :
-             {std::pair{"signal:", SIGTERM}, {"kill:", SIGKILL}, {"stop:", SIGSTOP}}) {
-            const std::string strName = pszName;
-            if (strHook.rfind(strName, 0) == 0) {
-                h.nSignalAfter = std::strtoull(strHook.c_str() + strName.size(), nullptr, 10);
-                h.nSignal = nSignal;
-            }
-        }
-        if (strHook.rfind("nomem:", 0) == 0)
-            h.strNoMemoryAt = strHook.substr(6);
+    CHook h;
+    if (pszHook == nullptr)
         return h;
-    }();
+    const std::string strHook = pszHook;
+    for (const auto& [pszName, nSignal] :
+         {std::pair{"signal:", SIGTERM}, {"kill:", SIGKILL}, {"stop:", SIGSTOP}}) {
+        const std::string strName = pszName;
+        if (strHook.rfind(strName, 0) == 0) {
+            h.nSignalAfter = std::strtoull(strHook.c_str() + strName.size(), nullptr, 10);
+            h.nSignal = nSignal;
+        }
+    }
+    if (strHook.rfind("nomem:", 0) == 0)
+        h.strNoMemoryAt = strHook.substr(6);
+    else if (strHook.rfind("shrink:", 0) == 0)
+        h.nShrinkTo = std::strtoull(strHook.c_str() + 7, nullptr, 10);
+    return h;
+}
+
+CHook& Hook()
+{
+    static CHook hook = Parse(std::getenv("KORVANE_TEST_HOOK"));
     return hook;
 }
 
 std::atomic<std::size_t> g_nWritten{0};
+std::atomic<bool> g_bShrunk{false};
 
 } // namespace
+
+void Set(const char* pszHook)
+{
+    Hook() = Parse(pszHook);
+    g_nWritten = 0;
+    g_bShrunk = false;
+}
 
 void Wrote(std::size_t nBytes)
 {
@@ -61,6 +76,21 @@ void Reached(const char* pszStep)
 {
     if (!Hook().strNoMemoryAt.empty() && Hook().strNoMemoryAt == pszStep)
         throw std::bad_alloc();
+}
+
+void Reading(const char* pszPath, std::uint64_t nEnd)
+{
+    const std::uint64_t nTo = Hook().nShrinkTo;
+    if (nTo == 0 || nEnd <= nTo || g_bShrunk.load())
+        return;
+    // Files no longer than the cut (a template beside the data) are left
+    // as they are.
+    struct stat st
+    {};
+    if (::stat(pszPath, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= nTo ||
+        g_bShrunk.exchange(true))
+        return;
+    (void)::truncate(pszPath, static_cast<off_t>(nTo));
 }
 
 } // namespace testhook

@@ -121,6 +121,17 @@ CString CMainDlg::SampleFolderFor(const CString& strExecutable)
     return strFolder + "Sample1/";
 }
 
+bool CMainDlg::LoadSample(const CString& strPath, CString& strText)
+{
+    // Start-up must neither wait on a FIFO nor fill memory from a device
+    // that never ends.
+    static constexpr CReadLimits kSampleLimits{std::uint64_t{64} << 20, "the sample", true};
+    if (CLineArray::LoadJoined(strPath, "\r\n", strText, nullptr, kSampleLimits))
+        return true;
+    strText.clear();
+    return false;
+}
+
 bool CMainDlg::OnInitDialog()
 {
     CDialogBase::OnInitDialog();
@@ -140,11 +151,11 @@ bool CMainDlg::OnInitDialog()
     // The lines of each file joined with CR LF after every line; a missing
     // sample leaves its texts empty, without a message.
     m_strLoadedTemplate.clear();
-    if (CLineArray::LoadJoined(m_strTemplatePath, "\r\n", m_strLoadedTemplate))
+    if (LoadSample(m_strTemplatePath, m_strLoadedTemplate))
         m_strLoadedTemplateFile = m_strTemplatePath;
     m_strTemplateText = m_strLoadedTemplate;
     m_strLoadedData.clear();
-    if (CLineArray::LoadJoined(m_strDataPath, "\r\n", m_strLoadedData))
+    if (LoadSample(m_strDataPath, m_strLoadedData))
         m_strLoadedDataFile = m_strDataPath;
     m_strDataText = m_strLoadedData;
 
@@ -304,12 +315,13 @@ bool CMainDlg::OpenTextFile(CString& strPath)
 
 CMainDlg::CTextSlot CMainDlg::TemplateSlot()
 {
-    return {m_strTemplatePath, m_strLoadedTemplate, m_strLoadedTemplateFile, m_strTemplateText};
+    return {m_strTemplatePath, m_strLoadedTemplate, m_strLoadedTemplateFile, m_strTemplateText,
+            kTemplateLimits};
 }
 
 CMainDlg::CTextSlot CMainDlg::DataSlot()
 {
-    return {m_strDataPath, m_strLoadedData, m_strLoadedDataFile, m_strDataText};
+    return {m_strDataPath, m_strLoadedData, m_strLoadedDataFile, m_strDataText, CReadLimits()};
 }
 
 void CMainDlg::LoadTextFile(const CTextSlot& slot)
@@ -328,7 +340,7 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
     CWaitCursor wait;
     CString strText;
     CString strError;
-    if (CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError)) {
+    if (CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError, slot.limits)) {
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;

@@ -5,6 +5,7 @@
 #include "BannerLink.h"
 #include "ListPrinter.h"
 #include "ParseStatus.h"
+#include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
 #include "framework/ListCtrl.h"
 #include "framework/qt/DialogBase.h"
@@ -26,6 +27,10 @@ public:
     // The folder of the sample texts: the executable's path with its own
     // file name (the last path component only) replaced by "Sample1/".
     static CString SampleFolderFor(const CString& strExecutable);
+    // Reads a sample text as start-up does: a regular file of at most
+    // 64 MB, opened without waiting (a FIFO, a device or a link to one is
+    // refused at once); false, with strText empty, otherwise.
+    static bool LoadSample(const CString& strPath, CString& strText);
 
     // Command handlers (public so tools can reach them; tests send ids).
     void OnParseData();
@@ -117,6 +122,7 @@ private:
         CString& strLoaded;
         CString& strLoadedFile;
         CString& strEditText;
+        CReadLimits limits; // what a file loaded into it may be
     };
     CTextSlot TemplateSlot();
     CTextSlot DataSlot();

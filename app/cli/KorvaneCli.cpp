@@ -4,6 +4,7 @@
 #include "engine/LineArray.h"
 #include "engine/ParseReport.h"
 #include "engine/StreamedParse.h"
+#include "engine/TextFileReader.h"
 #include "export/SaveFormat.h"
 #include "framework/File.h"
 #include "framework/Messages.h"
@@ -68,7 +69,7 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
     {};
     const bool bStdin = strPath == "-";
     if (!bStdin && ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        return CLineArray::LoadJoined(strPath, "\r\n", strTemplate, &strError);
+        return CLineArray::LoadJoined(strPath, "\r\n", strTemplate, &strError, kTemplateLimits);
     const CString strName = bStdin ? CString("standard input") : strPath;
     const int in = bStdin ? 0 : ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -79,7 +80,14 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
     const int copy = CreateAnonymousFile(strCopy);
     bool bOk = copy >= 0;
     std::vector<char> buffer(size_t{64} << 10);
+    // An endless input (/dev/zero) is copied no further than the cap.
+    std::uint64_t nCopied = 0;
     while (bOk) {
+        if (nCopied > kTemplateLimits.nMaxBytes) {
+            strError = CTextFileReader::TooLongText(strName, kTemplateLimits);
+            bOk = false;
+            break;
+        }
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -91,6 +99,7 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
         }
         // A short write is gone on with, so that errno is the one of the
         // write that failed (a full disk), never an earlier call's.
+        nCopied += static_cast<std::uint64_t>(n);
         bOk = WriteFully(copy, buffer.data(), static_cast<size_t>(n));
         if (!bOk)
             strError = msg::CannotWrite("a temporary file for " + strName, ErrnoText(errno));
@@ -105,6 +114,18 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
     return bOk;
 }
 
+// The file at a path, or behind a standard descriptor for "-" (standard
+// input) and "" (standard output, only when it is a regular file, which the
+// table would be added to or written over).
+bool StatOf(const CString& strPath, struct stat& st)
+{
+    if (strPath == "-")
+        return ::fstat(0, &st) == 0;
+    if (strPath.empty())
+        return ::fstat(1, &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(strPath.c_str(), &st) == 0;
+}
+
 // Whether two paths name one file, through any links or "..".
 bool SameFile(const CString& strA, const CString& strB)
 {
@@ -112,22 +133,26 @@ bool SameFile(const CString& strA, const CString& strB)
     {};
     struct stat b
     {};
-    return strA != "-" && strB != "-" && ::stat(strA.c_str(), &a) == 0 &&
-        ::stat(strB.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return StatOf(strA, a) && StatOf(strB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // An output that is one of the inputs would be replaced by the table before
-// it has been read whole; it is refused before anything is written.
+// it has been read whole; it is refused before anything is written. Standard
+// input and output count as the files behind them.
 bool OutputIsAnInput(const CCliOptions& options, std::ostream& err)
 {
-    if (options.ToStandardOutput())
-        return false;
+    const CString strOutput = options.ToStandardOutput() ? CString() : options.strOutput;
     for (const auto& [pszWhat, strInput] :
          {std::pair<const char*, CString>("data", options.strDataPath),
           std::pair<const char*, CString>("template", options.strTemplatePath)}) {
-        if (SameFile(options.strOutput, strInput)) {
-            err << "korvane-cli: the output \"" << options.strOutput << "\" is the " << pszWhat
-                << " file \"" << strInput << "\"; it would be replaced by the table\n";
+        if (SameFile(strOutput, strInput)) {
+            const auto named = [](const CString& strPath, const char* pszStandard) {
+                return strPath.empty() || strPath == "-" ? CString(pszStandard)
+                                                         : "\"" + strPath + "\"";
+            };
+            err << "korvane-cli: the output " << named(strOutput, "(standard output)") << " is the "
+                << pszWhat << " file " << named(strInput, "(standard input)")
+                << "; it would be replaced by the table\n";
             return true;
         }
     }
@@ -206,10 +231,14 @@ int WriteStreamed(const CCliOptions& options, ESaveFormat format, std::ostream& 
     }
     if (!options.strReport.empty())
         PrintReport(options, report, err);
+    else if (!report.strWarning.empty())
+        err << "korvane-cli: warning: " << ShownText(report.strWarning) << "\n";
     // A short or a wrong table: the walk stopped or formed no row, a line
-    // did not fit its template line, or record mode left a record out.
+    // did not fit its template line, record mode left a record out, or the
+    // template has no placeholder.
     const bool bShort = report.eEnd != CParseReport::EEnd::EndOfData || report.nRecords == 0 ||
-        (report.bRecords ? report.nDropped > 0 : report.nNotFitting > 0);
+        (report.bRecords ? report.nDropped > 0 : report.nNotFitting > 0) ||
+        !report.strWarning.empty();
     return options.bStrict && bShort ? kExitStrict : 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <regex>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -129,4 +131,74 @@ TEST_F(FaultsCliTest, AnOutputThatIsAnInputIsRefused)
         EXPECT_NE(CTempDir::Read(strErr).find(strOut), std::string::npos) << strOut;
     }
     EXPECT_EQ(CTempDir::Read(m_strData), strBefore);
+}
+
+TEST_F(FaultsCliTest, StandardStreamsBehindAnInputAreRefusedAsOutputs)
+{
+    const std::string strData = CTempDir::Read(m_strData);
+    const std::string strTemplate = CTempDir::Read(m_strTemplate);
+    const std::string strCli = ShellQuote(kCli);
+    const std::string strT = ShellQuote(m_strTemplate);
+    const std::string strD = ShellQuote(m_strData);
+    const std::string strErr = m_dir.File("err.txt");
+    // A command and its status; every refusal names the standard stream.
+    const std::pair<std::string, int> cases[] = {
+        {strCli + " --template " + strT + " --data - -o " + strD + " <" + strD, 1},
+        {strCli + " --template - --data " + strD + " -o " + strT + " <" + strT, 1},
+        {strCli + " --template " + strT + " --data " + strD + " >>" + strD, 1},
+        {strCli + " --template - --data " + strD + " >>" + strT + " <" + strT, 1},
+        {strCli + " --template " + strT + " --data - -o " + ShellQuote(m_dir.File("out/x.txt")) +
+             " <" + strD,
+         0},
+    };
+    for (const auto& [strCommand, nStatus] : cases) {
+        EXPECT_EQ(Status(strCommand + " 2>" + ShellQuote(strErr)), nStatus) << strCommand;
+        if (nStatus != 0) {
+            EXPECT_NE(CTempDir::Read(strErr).find("(standard "), std::string::npos)
+                << CTempDir::Read(strErr);
+        }
+        EXPECT_EQ(CTempDir::Read(m_strData), strData);
+        EXPECT_EQ(CTempDir::Read(m_strTemplate), strTemplate);
+    }
+}
+
+TEST_F(FaultsCliTest, ADataFileCutWhileItIsReadFailsAndKeepsTheOldOutput)
+{
+    for (const char* pszName : {"x.csv", "x.xlsx"}) {
+        const std::string strPath = m_dir.File(std::string("out/") + pszName);
+        m_dir.Write(std::string("out/") + pszName, "old");
+        SetUp(); // the data whole again
+        const std::string strErr = m_dir.File("err.txt");
+        EXPECT_EQ(Status(Command(pszName, "shrink:20000") + " 2>" + ShellQuote(strErr)), 1);
+        EXPECT_EQ(CTempDir::Read(strErr),
+                  "korvane-cli: Cannot read \"" + m_strData +
+                      "\": the file changed while it was read\n");
+        EXPECT_EQ(CTempDir::Read(strPath), "old");
+        std::filesystem::remove(strPath);
+    }
+}
+
+TEST_F(FaultsCliTest, EndlessAndClosedTemplatesEndWithAWord)
+{
+    const std::string strErr = m_dir.File("err.txt");
+    const std::string strRun =
+        ShellQuote(kCli) + " --data " + ShellQuote(m_strData) + " --template ";
+    // A command, its status, and what standard error says.
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {strRun + "/dev/zero", 1,
+         "korvane-cli: Cannot read \"/dev/zero\": the template is longer than 64 MB\n"},
+        {"cat /dev/zero | " + strRun + "-", 1,
+         "korvane-cli: Cannot read \"standard input\": the template is longer than 64 MB\n"},
+        {strRun + "- 0<&-", 0,
+         "korvane-cli: warning: the template has no placeholder with the start tag \"<$$\" and "
+         "the end tag \"$$>\": the template is empty\n"},
+        {strRun + "- --strict 0<&-", 3,
+         "korvane-cli: warning: the template has no placeholder with the start tag \"<$$\" and "
+         "the end tag \"$$>\": the template is empty\n"},
+    };
+    for (const auto& [strCommand, nStatus, strSaid] : cases) {
+        EXPECT_EQ(Status(strCommand + " >/dev/null 2>" + ShellQuote(strErr)), nStatus)
+            << strCommand;
+        EXPECT_EQ(CTempDir::Read(strErr), strSaid);
+    }
 }

@@ -118,3 +118,59 @@ TEST(ParseReport, JsonHoldsEveryFigure)
               "[{\"line\":1,\"templateLine\":1,\"reason\":\"\\\"name\\\" stopped at \\\"\\\"\\\": "
               "\\\"\\\"\\\" is not in Allowed Chars\"}]}}");
 }
+
+TEST(ParseReport, ATemplateWithoutPlaceholderIsWarnedOfInEveryForm)
+{
+    // Tags, a template, and what the warning adds after naming the tags
+    // (nullptr: no warning).
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"<$$", "$$>", "A: <$$a$$>", nullptr},
+        {"<$$", "$$>", "", ": the template is empty"},
+        {"<$$", "$$>", "\r\n", ": the template is empty"},
+        {"<$$", "", "A: <$$a", ": a tag is empty"},
+        {"<$$", "$$>", "A: <$$a", ": no start tag is closed by the end tag"},
+        {"<$$", "$$>", "A: a", ""},
+    };
+    for (const auto& [pszStart, pszEnd, pszTemplate, pszAdded] : cases) {
+        CParseSettings settings = DefaultParseSettings();
+        settings.strStartTag = pszStart;
+        settings.strEndTag = pszEnd;
+        CListCtrl list;
+        InitResultList(list);
+        CString strLast;
+        CParseReport report;
+        RunParse(list, settings, pszTemplate, "A: 1\r\n", strLast, &report);
+        if (pszAdded == nullptr) {
+            EXPECT_EQ(report.strWarning, "") << pszTemplate;
+            EXPECT_EQ(ReportJson(report).find("warning"), CString::npos);
+            continue;
+        }
+        const CString strWarning =
+            CString("the template has no placeholder with the start tag \"") + pszStart +
+            "\" and the end tag \"" + pszEnd + "\"" + pszAdded;
+        EXPECT_EQ(report.strWarning, strWarning) << pszTemplate;
+        EXPECT_EQ(ReportSentence(report).rfind("Warning: " + strWarning + ". ", 0), 0u);
+        EXPECT_NE(ReportText(report).find("\nwarning: " + strWarning + "\n"), CString::npos);
+        EXPECT_NE(ReportJson(report).find(",\"warning\":\"the template has no placeholder"),
+                  CString::npos);
+    }
+}
+
+TEST(ParseReport, ControlBytesOfTheDataAreShownEscaped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\tb\r\n", "a\\tb\\r\\n"},
+        {"\x1b[2J\a", "\\x1b[2J\\x07"},
+        {"C:\\x1b \x7f", "C:\\\\x1b \\x7f"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& [pszText, pszShown] : cases)
+        EXPECT_EQ(ShownText(pszText), pszShown);
+    // A stop at a line with an escape sequence, a bell and a tab.
+    const CParseReport report =
+        FileReport("Name: <$$name$$>\r\nMail: x", "Name: a\r\nMail: \x1b]0;pwned\a\tz\r\n");
+    for (const CString& strShown : {ReportText(report), ReportSentence(report)}) {
+        EXPECT_NE(strShown.find("\"Mail: \\x1b]0;pwned\\x07\\tz\""), CString::npos) << strShown;
+        EXPECT_EQ(strShown.find_first_of("\x1b\a"), CString::npos);
+    }
+}

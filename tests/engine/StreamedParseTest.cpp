@@ -15,6 +15,7 @@
 #include "engine/TemplateMatcher.h"
 #include "framework/ListCtrl.h"
 #include "framework/StringUtil.h"
+#include "framework/TestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -430,4 +431,32 @@ TEST(StreamedParse, PipesGiveTheRowsAndTheReportOfTheFile)
                       << fromFifo.strError;
         return false;
     });
+}
+
+TEST(StreamedParse, AFileCutWhileItIsReadEndsTheRunWithAMessage)
+{
+    // The file is cut just before the read that would pass the cut: in a
+    // piece of a run in pieces, in a piece as large as the file, and in the
+    // file read whole after a first piece with fewer lines than the
+    // template.
+    const CTempDir dir;
+    CString strLong;
+    for (int i = 0; i < 40; ++i)
+        strLong += "<$$a" + std::to_string(i) + "$$>\r\n";
+    struct CCase
+    {
+        std::uint64_t nPieceSize;
+        CString strTemplate;
+    } const kCases[] = {{1000, "<$$a$$>"}, {std::uint64_t{1} << 30, "<$$a$$>"}, {100, strLong}};
+    for (const CCase& c : kCases) {
+        const std::string strPath = NumbersFile(dir, 30000);
+        CStreamedParse parse(DefaultParseSettings(), c.strTemplate);
+        parse.SetPieceSize(c.nPieceSize);
+        testhook::Set("shrink:50000");
+        const CStreamed streamed = RunStreamed(parse, strPath);
+        testhook::Set(nullptr);
+        EXPECT_FALSE(streamed.bDone) << c.nPieceSize;
+        EXPECT_EQ(streamed.strError,
+                  "Cannot read \"" + strPath + "\": the file changed while it was read");
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -219,6 +221,75 @@ TEST(TextFileReader, WholeFileReadAcrossLargeBlocks)
             EXPECT_EQ(text.size(), expected.size()) << pszTail << bStray;
             EXPECT_TRUE(text == expected) << pszTail << bStray;
             EXPECT_EQ(text.find("\xC3\x83\xC2\xA9") != CString::npos, bStray);
+        }
+    }
+}
+
+TEST(TextFileReader, AFileCutWhileReadFailsOneThatGrowsIsReadWhole)
+{
+    // The file changes between the open and the read: plain bytes (read in
+    // large blocks) and UTF-16 (read through the small buffer); cut in the
+    // middle, or grown by a line as a log being written is.
+    CTempDir dir;
+    std::string strLines;
+    for (int i = 0; i < 5000; ++i)
+        strLines += "line " + std::to_string(i) + "\n";
+    std::string strUtf16 = "\xFF\xFE";
+    for (const char ch : strLines)
+        strUtf16 += std::string{ch, '\0'};
+    for (const std::string* pContent : {&strLines, &strUtf16}) {
+        for (const bool bCut : {true, false}) {
+            const std::string path = dir.Write("log.txt", *pContent);
+            CTextFileReader reader(path);
+            ASSERT_TRUE(reader.IsOpen());
+            if (bCut) {
+                ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(pContent->size() / 2)), 0);
+            } else {
+                dir.Write("log.txt", *pContent + (pContent == &strLines ? "more\n" : ""));
+            }
+            CString text;
+            EXPECT_EQ(reader.ReadAll(text, "\n"), !bCut) << pContent->size() << bCut;
+            EXPECT_EQ(reader.GetError(),
+                      bCut ? "Cannot read \"" + path + "\": the file changed while it was read"
+                           : CString());
+            if (!bCut && pContent == &strLines) {
+                EXPECT_TRUE(text == strLines + "more\n");
+            }
+        }
+    }
+}
+
+TEST(TextFileReader, LimitsRefuseLongAndEndlessFilesAndWhatIsNotAFile)
+{
+    CTempDir dir;
+    const std::string strSparse = dir.Write("sparse.txt", "");
+    ASSERT_EQ(::truncate(strSparse.c_str(), (off_t{64} << 20) + 1), 0);
+    const std::string strFifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strSmall = dir.Write("t.txt", "A: <$$a$$>\n");
+    const CReadLimits kSample{std::uint64_t{64} << 20, "the sample", true};
+    struct CCase
+    {
+        std::string strPath;
+        CReadLimits limits;
+        const char* pszError; // after the path; empty when the read succeeds
+    } const kCases[] = {
+        {strSparse, kTemplateLimits, ": the template is longer than 64 MB"},
+        {"/dev/zero", kTemplateLimits, ": the template is longer than 64 MB"},
+        {strSmall, kTemplateLimits, ""},
+        // Neither waits for a writer nor reads a device.
+        {strFifo, kSample, ": not a regular file"},
+        {"/dev/zero", kSample, ": not a regular file"},
+        {strSparse, kSample, ": the sample is longer than 64 MB"},
+        {strSmall, kSample, ""},
+    };
+    for (const CCase& c : kCases) {
+        CTextFileReader reader(c.strPath, c.limits);
+        CString text;
+        EXPECT_EQ(reader.ReadAll(text, "\n"), *c.pszError == '\0') << c.strPath;
+        if (*c.pszError != '\0') {
+            EXPECT_NE(reader.GetError().find("\"" + c.strPath + "\"" + c.pszError), CString::npos)
+                << reader.GetError();
         }
     }
 }

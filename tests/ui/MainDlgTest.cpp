@@ -5,6 +5,7 @@
 #include "support/RecordingPrintDevice.h"
 #include "support/TempDir.h"
 #include "engine/ParseCommand.h"
+#include "framework/TestHook.h"
 #include "framework/qt/ListView.h"
 #include "framework/qt/MultiLineEdit.h"
 #include "res/Resource.h"
@@ -22,6 +23,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -347,4 +351,59 @@ TEST(MainApp, HelpPathAndSampleFolder)
     EXPECT_EQ(CMainApp::HelpPathFor("/opt/x.hlp/korvane"), "/opt/x.hlp/korvane.chm");
     EXPECT_EQ(CMainDlg::SampleFolderFor("/opt/korvane/korvane"), "/opt/korvane/Sample1/");
     EXPECT_EQ(CMainDlg::SampleFolderFor("/home/korvane/bin/korvane"), "/home/korvane/bin/Sample1/");
+}
+
+TEST_F(MainDlgTest, SamplesAndLoadsRefuseWhatIsNotAFileTooLongOrCutWhileRead)
+{
+    CTempDir dir;
+    // Start-up's samples: neither a FIFO (no writer) nor a link to an
+    // endless device is waited on or read.
+    const std::string strFifo = dir.File("fifo.txt");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strZero = dir.File("zero.txt");
+    ASSERT_EQ(::symlink("/dev/zero", strZero.c_str()), 0);
+    const std::string strSample = dir.Write("sample.txt", "A: <$$a$$>\n");
+    for (const std::string& strPath : {strFifo, strZero, strSample}) {
+        CString strText = "before";
+        EXPECT_EQ(CMainDlg::LoadSample(strPath, strText), strPath == strSample) << strPath;
+        EXPECT_EQ(strText, strPath == strSample ? "A: <$$a$$>\r\n\r\n" : "") << strPath;
+    }
+
+    // Load Template of a file over the cap (sparse, so that it costs no
+    // disk), and Load Data of a file cut while it is read: a message each,
+    // and the window as it was.
+    const std::string strLong = dir.Write("long.txt", "");
+    ASSERT_EQ(::truncate(strLong.c_str(), (off_t{64} << 20) + 1), 0);
+    std::string strData;
+    for (int i = 0; i < 100000; ++i)
+        strData += "Site: s" + std::to_string(i) + "\n";
+    const std::string strCut = dir.Write("cut.txt", strData);
+    const CString strTemplate = m_dlg.m_strLoadedTemplate;
+    const CString strLoadedData = m_dlg.m_strLoadedData;
+    m_fake.fileDialog.Answer(strLong);
+    m_dlg.SendCommand(ID_FILE_LOADTEMPLATE);
+    testhook::Set("shrink:100000");
+    m_fake.fileDialog.Answer(strCut);
+    m_dlg.SendCommand(ID_FILE_LOADDATA);
+    testhook::Set(nullptr);
+    ASSERT_EQ(m_fake.messageBox.m_shown.size(), 2u);
+    EXPECT_EQ(m_fake.messageBox.m_shown[0].strText,
+              "Cannot read \"" + strLong + "\": the template is longer than 64 MB");
+    EXPECT_EQ(m_fake.messageBox.m_shown[1].strText,
+              "Cannot read \"" + strCut + "\": the file changed while it was read");
+    EXPECT_EQ(m_dlg.m_strLoadedTemplate, strTemplate);
+    EXPECT_EQ(m_dlg.m_strLoadedData, strLoadedData);
+}
+
+TEST_F(MainDlgTest, ATemplateWithoutPlaceholderIsWarnedOfOnTheStatusLine)
+{
+    Find<QCheckBox>("IDC_CHECK_PARSE_FROM_EDIT")->setChecked(true);
+    Line("IDC_EDIT_END_TAG")->setText("<$$");
+    m_dlg.SendCommand(IDC_BUTTON_PARSE);
+    EXPECT_EQ(m_dlg.m_status.GetText().rfind(
+                  "Warning: the template has no placeholder with the start tag \"<$$\" and the "
+                  "end tag \"<$$\": the two tags are the same. ",
+                  0),
+              0u)
+        << m_dlg.m_status.GetText();
 }
