@@ -266,6 +266,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "korvane-cli: --header is only for TXT and CSV output\n" << CliUsage();
         return kExitUsage;
     }
+    if (options.bRawCells && !info.bHeaderOption) {
+        err << "korvane-cli: --raw-cells is only for TXT and CSV output\n" << CliUsage();
+        return kExitUsage;
+    }
     if (options.bReplace && format != ESaveFormat::Html) {
         err << "korvane-cli: --replace is only for HTML output\n" << CliUsage();
         return kExitUsage;
