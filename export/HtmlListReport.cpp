@@ -4,14 +4,12 @@
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
 #include "framework/Messages.h"
-#include "framework/Path.h"
 #include "framework/StringUtil.h"
 #include "framework/TempFile.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -61,45 +59,6 @@ bool CHtmlListReport::AddListRow(const CListCtrl& list, int nItem)
     return WriteRow(kBodyStyle, false);
 }
 
-// An exclusive lock on a folder, held while the object lives.
-class CFolderLock
-{
-public:
-    ~CFolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Waits for the lock; onWait hears of a wait longer than a second. False
-    // after a minute without it. A folder that cannot be opened is not
-    // locked (nothing is shared there).
-    bool Lock(const CString& strFolder, const CString& strFor,
-              const std::function<void(const CString&)>& onWait)
-    {
-        m_fd =
-            ::open(strFolder.empty() ? "." : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            return true;
-        constexpr int kStepMs = 50;
-        for (int nWaited = 0;; nWaited += kStepMs) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return true;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return true;
-            if (nWaited == 1000 && onWait)
-                onWait(
-                    "waiting for another program to finish writing a report in the folder of \"" +
-                    strFor + "\"");
-            if (nWaited >= 60000)
-                return false;
-            ::usleep(kStepMs * 1000);
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
-
 CHtmlRowSink::CHtmlRowSink(CString strPath, CString strTitle, bool bReplace,
                            std::function<void(const CString&)> onWait)
     : m_strPath(std::move(strPath)), m_strTitle(std::move(strTitle)), m_bReplace(bReplace),
@@ -144,9 +103,16 @@ bool CHtmlRowSink::PrepareTemp()
     }
     int nErrno = 0;
     if (!m_bReplace) {
+        // The lock made the file when it was missing, so a file that
+        // cannot be read is one to keep, not one to start anew.
         const int in = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            m_strError = msg::CannotOpen(m_strPath, ErrnoText(errno));
+            ::close(fd);
+            return false;
+        }
         std::vector<char> buffer(std::size_t{1} << 16);
-        for (ssize_t n = 0; in >= 0 && nErrno == 0;) {
+        for (ssize_t n = 0; nErrno == 0;) {
             n = ::read(in, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR)
                 continue;
@@ -157,8 +123,7 @@ bool CHtmlRowSink::PrepareTemp()
             if (::write(fd, buffer.data(), static_cast<std::size_t>(n)) != n)
                 nErrno = errno != 0 ? errno : ENOSPC;
         }
-        if (in >= 0)
-            ::close(in);
+        ::close(in);
     }
     if (::close(fd) != 0 && nErrno == 0)
         nErrno = errno;
@@ -172,10 +137,8 @@ bool CHtmlRowSink::PrepareTemp()
 bool CHtmlRowSink::BeginRows(const std::vector<CTableColumn>& columns)
 {
     m_strPath = ResolveLinks(m_strPath);
-    m_pLock = std::make_unique<CFolderLock>();
-    if (!m_pLock->Lock(CString(path::Folder(m_strPath)), m_strPath, m_onWait)) {
-        m_strError = "Cannot add to \"" + m_strPath +
-            "\": another program has been writing a report in its folder for a minute.";
+    if (!m_lock.Lock(m_strPath, m_onWait)) {
+        m_strError = m_lock.GetError();
         return false;
     }
     // Anything that is not a file (a device, a pipe) is written in place.
@@ -209,6 +172,7 @@ bool CHtmlRowSink::EndRows()
         return Failed();
     m_bDone = true;
     if (!m_strTempPath.empty()) {
+        m_lock.Replacing();
         if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
             m_strError = msg::CannotWrite(m_strPath, ErrnoText(errno));
             return false;
@@ -216,6 +180,5 @@ bool CHtmlRowSink::EndRows()
         LetGoOnSignal(m_strTempPath);
         m_strTempPath.clear();
     }
-    m_pLock.reset();
     return true;
 }

@@ -3,10 +3,10 @@
 // and one body row per row of the table.
 
 #include "HtmlLog.h"
+#include "ReportLock.h"
 #include "framework/RowSink.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class CListCtrl;
@@ -40,10 +40,9 @@ private:
 // proportions of the column widths. The report is written beside the path
 // (a copy of the old one when rows are added to it) and put in its place
 // only when complete, so an interrupted or failed save leaves the old file
-// as it was. Writers of reports in one folder take turns: each holds a lock
-// on the folder from the first row to the last, so that two programs adding
-// to one report at once both keep their rows.
-class CFolderLock;
+// as it was. Writers of one report take turns: each holds a lock on it
+// (CReportLock) from the first row until its new file is in place, so that
+// two programs adding to one report at once both keep their rows.
 class CHtmlRowSink final : public IRowSink
 {
 public:
@@ -68,7 +67,7 @@ private:
     CString m_strTempPath; // the new report, until it takes the path's place
     CString m_strError;
     std::function<void(const CString&)> m_onWait;
-    std::unique_ptr<CFolderLock> m_pLock;
+    CReportLock m_lock;
     CHtmlListReport m_report;
     bool m_bDone = false;
 };

@@ -1,5 +1,6 @@
 #include "HtmlLog.h"
 
+#include "HtmlReportLayout.h"
 #include "framework/Messages.h"
 #include "framework/Sink.h"
 
@@ -12,11 +13,10 @@
 
 namespace {
 
-constexpr std::string_view kEndOfFile = "</TABLE>\n</BODY>\n</HTML>";
-constexpr std::string_view kRowStart =
-    "<TR  ALIGN=\"LEFT\" style=\"font-family: tahoma,courrier,arial,helvetica,sans-serif\">";
-constexpr int kMinOffsetDigits = 4;
-constexpr int kMinCountDigits = 6;
+using htmlreport::kEndOfFile;
+using htmlreport::kMinCountDigits;
+using htmlreport::kMinOffsetDigits;
+using htmlreport::kRowStart;
 constexpr std::size_t kCopyChunk = 1 << 20;
 
 void AppendEscaped(CString& out, std::string_view text)
@@ -67,55 +67,23 @@ CString CommentLine(std::uint64_t n, int nDigits)
     return sz;
 }
 
-// Reads a comment line as ReadLine gives it with markup: "<!", at least
-// nMinDigits digits, ">", LF.
-bool ParseCommentLine(const CString& strLine, int nMinDigits, std::uint64_t& nValue, int& nDigits)
-{
-    if (strLine.size() < 4 || strLine.compare(0, 2, "<!") != 0 ||
-        strLine.compare(strLine.size() - 2, 2, ">\n") != 0)
-        return false;
-    const std::string_view digits = std::string_view(strLine).substr(2, strLine.size() - 4);
-    // Twenty digits could overflow; no real report comes near that.
-    if (digits.size() < static_cast<size_t>(nMinDigits) || digits.size() > 19)
-        return false;
-    std::uint64_t n = 0;
-    for (const char ch : digits) {
-        if (ch < '0' || ch > '9')
-            return false;
-        n = n * 10 + static_cast<std::uint64_t>(ch - '0');
-    }
-    nValue = n;
-    nDigits = static_cast<int>(digits.size());
-    return true;
-}
-
 } // namespace
 
-bool CHtmlLog::IsReport(const CString& strPath)
+EHtmlReport CHtmlLog::CheckReport(const CString& strPath, CString& strReason)
 {
     CFile file;
-    if (!file.Open(strPath, CFile::modeRead))
-        return false;
+    if (!file.Open(strPath, CFile::modeRead, &strReason))
+        return EHtmlReport::NotReport;
     try {
-        // The two comment lines are short; a report's head is far longer.
-        char buffer[64];
-        const size_t nRead = file.Read(buffer, sizeof buffer);
-        const std::string_view head(buffer, nRead);
-        const size_t nFirst = head.find('\n');
-        const size_t nSecond =
-            nFirst == std::string_view::npos ? nFirst : head.find('\n', nFirst + 1);
-        if (nSecond == std::string_view::npos)
-            return false;
-        std::uint64_t nOffset = 0;
-        std::uint64_t nCount = 0;
-        int nDigits = 0;
-        return ParseCommentLine(CString(head.substr(0, nFirst + 1)), kMinOffsetDigits, nOffset,
-                                nDigits) &&
-            ParseCommentLine(CString(head.substr(nFirst + 1, nSecond - nFirst)), kMinCountDigits,
-                             nCount, nDigits) &&
-            nOffset >= nSecond + 1 && nOffset <= file.GetLength();
-    } catch (const CUserException&) {
-        return false;
+        if (file.GetLength() == 0) {
+            strReason = "the file is empty";
+            return EHtmlReport::NotReport;
+        }
+        CHtmlReportLayout layout;
+        return layout.Read(file, strReason);
+    } catch (const CUserException& e) {
+        strReason = e.GetErrorMessage();
+        return EHtmlReport::NotReport;
     }
 }
 
@@ -163,11 +131,9 @@ bool CHtmlLog::Open(const CString& strPath, const CString& strTitle, COLORREF cr
         Fail(msg::CannotOpen(strPath, strReason));
         return false;
     }
-    std::uint64_t nLength = 0;
     try {
-        nLength = m_file.GetLength();
-        if (nLength > 0) {
-            if (!ReadExistingReport(nLength)) {
+        if (m_file.GetLength() > 0) {
+            if (!ReadExistingReport()) {
                 m_file.Abort();
                 return false;
             }
@@ -202,68 +168,25 @@ bool CHtmlLog::Open(const CString& strPath, const CString& strTitle, COLORREF cr
     return true;
 }
 
-bool CHtmlLog::ReadExistingReport(std::uint64_t nLength)
+bool CHtmlLog::ReadExistingReport()
 {
-    m_file.SeekToBegin();
-    const CString strOffsetLine = ReadLine(true);
-    const CString strCountLine = ReadLine(true);
-    if (m_bFailed)
-        return false;
-    std::uint64_t nOffset = 0;
-    std::uint64_t nCount = 0;
-    if (!ParseCommentLine(strOffsetLine, kMinOffsetDigits, nOffset, m_nOffsetDigits) ||
-        !ParseCommentLine(strCountLine, kMinCountDigits, nCount, m_nCountDigits) ||
-        nOffset < strOffsetLine.size() + strCountLine.size() || nOffset > nLength) {
-        Fail("Cannot add to \"" + m_strPath +
-             "\": the file is not empty and is not an HTML report written by this program; it "
-             "was left unchanged.");
+    CHtmlReportLayout layout;
+    CString strReason;
+    if (layout.Read(m_file, strReason) != EHtmlReport::Report) {
+        Fail("Cannot add to \"" + m_strPath + "\": " + strReason + "; it was left unchanged.");
         return false;
     }
-    m_strOldHead = strOffsetLine + strCountLine;
-    m_nBodyOffset = nOffset;
-    // The rows are counted by the count line, not by line ends, since a cell
-    // may hold a line feed. A file this writer finished ends with the end
-    // tags, so the old rows stop right before them; otherwise the count line
-    // is all there is to go by.
-    std::uint64_t nBodyEnd = nLength;
-    CString strTail;
-    if (nLength - nOffset >= kEndOfFile.size()) {
-        strTail.resize(kEndOfFile.size());
-        m_file.Seek(static_cast<std::int64_t>(nLength - kEndOfFile.size()), SEEK_SET);
-        strTail.resize(m_file.Read(strTail.data(), strTail.size()));
-    }
-    if (strTail == kEndOfFile) {
-        nBodyEnd = nLength - kEndOfFile.size();
-    } else {
-        strTail.clear();
-        m_file.Seek(static_cast<std::int64_t>(nOffset), SEEK_SET);
-        std::uint64_t nLines = 0;
-        std::uint64_t nPos = nOffset;
-        std::vector<char> buffer(kCopyChunk);
-        while (nLines < nCount) {
-            const size_t nRead = m_file.Read(buffer.data(), buffer.size());
-            if (nRead == 0)
-                break;
-            size_t i = 0;
-            for (; i < nRead && nLines < nCount; ++i) {
-                if (buffer[i] == '\n')
-                    ++nLines;
-            }
-            nPos += i;
-        }
-        nBodyEnd = nPos;
-        strTail.resize(static_cast<size_t>(nLength - nBodyEnd));
-        m_file.Seek(static_cast<std::int64_t>(nBodyEnd), SEEK_SET);
-        strTail.resize(m_file.Read(strTail.data(), strTail.size()));
-    }
-    m_nOldBodyEnd = nBodyEnd;
-    m_strOldTail = strTail;
-    m_nFileRowBytes = nBodyEnd - nOffset;
-    m_nFileRows = nCount;
+    m_strOldHead = layout.m_strHead;
+    m_nOffsetDigits = layout.m_nOffsetDigits;
+    m_nCountDigits = layout.m_nCountDigits;
+    m_nBodyOffset = layout.m_nOffset;
+    m_nOldBodyEnd = layout.m_nBodyEnd;
+    m_nFileRowBytes = layout.m_nBodyEnd - layout.m_nOffset;
+    m_nFileRows = layout.m_nCount;
     // Added rows count from 0 again, with the two colours exchanged when
     // the stored count is odd; the first added row thus takes the colour of
     // the last stored one.
-    if (nCount % 2 != 0)
+    if (layout.m_nCount % 2 != 0)
         std::swap(m_crEvenRow, m_crOddRow);
     return true;
 }
@@ -561,7 +484,7 @@ void CHtmlLog::RollBack() noexcept
     try {
         m_file.SetLength(m_nOldBodyEnd);
         m_file.Seek(static_cast<std::int64_t>(m_nOldBodyEnd), SEEK_SET);
-        m_file.Write(m_strOldTail.data(), m_strOldTail.size());
+        m_file.Write(kEndOfFile.data(), kEndOfFile.size());
         m_file.SeekToBegin();
         m_file.Write(m_strOldHead.data(), m_strOldHead.size());
     } catch (const CUserException&) {

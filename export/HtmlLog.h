@@ -18,6 +18,7 @@
 // existing report gets its old rows and end back.
 
 #include "HtmlCell.h"
+#include "HtmlReportLayout.h"
 #include "HtmlRowStyle.h"
 #include "framework/File.h"
 #include "framework/StringTypes.h"
@@ -46,8 +47,11 @@ public:
     // comment lines, the doctype and the head with strTitle ("HTML Log"
     // when empty) and the body colours. A file that already holds a report
     // is read back so that rows can be added (IsNewFile is then false).
-    // False, with the file left untouched, when it cannot be opened or is
-    // not empty and does not start with the two comment lines.
+    // False, with the file left untouched and GetError giving the reason,
+    // when it cannot be opened or is not empty and not a report to add to:
+    // it must end with the closing tags, and its rows must be those its
+    // comment lines give (see CHtmlReportLayout), so that no byte of it is
+    // lost.
     bool Open(const CString& strPath, const CString& strTitle, COLORREF crBack, COLORREF crText);
 
     // Makes nCells empty cell slots and restarts the row colours. When
@@ -71,8 +75,11 @@ public:
     bool WriteRow(const CHtmlRowStyle& style, bool bHeader);
 
     bool IsNewFile() const { return m_bNewFile; }
-    // Whether the file at strPath holds a report that Open would add to.
-    static bool IsReport(const CString& strPath);
+    // What the file at strPath is to Open: a report it adds to, a file it
+    // refuses to touch (Unsafe: one with a report's two comment lines that
+    // adding rows could take text from), or anything else, a missing or
+    // empty file included. strReason says why a file is not a Report.
+    static EHtmlReport CheckReport(const CString& strPath, CString& strReason);
     bool IsOpen() const { return m_file.IsOpen(); }
 
     // The next line of the file from the current position, without its LF;
@@ -97,7 +104,7 @@ public:
 private:
     void Fail(const CString& strMessage);
     bool CloseLocked();
-    bool ReadExistingReport(std::uint64_t nLength);
+    bool ReadExistingReport();
     bool WriteHeadBytes(std::string_view bytes);
     void WriteCommentLines();
     void RewriteWithWiderCommentLines(int nOffsetDigits, int nCountDigits);
@@ -131,6 +138,5 @@ private:
     int m_nOffsetDigits = 4; // digits of the comment lines in the file
     int m_nCountDigits = 6;
     std::uint64_t m_nOldBodyEnd = 0; // where the rows of an existing report end
-    CString m_strOldTail;            // what followed them
     CString m_strOldHead;            // its two comment lines
 };

@@ -56,10 +56,21 @@ bool AgreeToWrite(const CString& strPath, ESaveFormat format,
         return true;
     // A report gets the rows added, as it always has, unless the user
     // wants it replaced; any other file was offered for replacing by the
-    // save dialog, and the user agreed there.
-    if (!CHtmlLog::IsReport(strPath)) {
+    // save dialog, and the user agreed there. A file that has a report's
+    // comment lines but cannot take rows without losing text may be one the
+    // user values more than most: it is replaced only when asked for.
+    CString strReason;
+    switch (CHtmlLog::CheckReport(strPath, strReason)) {
+    case EHtmlReport::NotReport:
         bReplace = true;
         return true;
+    case EHtmlReport::Unsafe:
+        bReplace = true;
+        return platform::MessageBox().AskYesNo("Rows cannot be added to the report " + strQuoted +
+                                               ": " + strReason +
+                                               ". Replace it with a new report?");
+    case EHtmlReport::Report:
+        break;
     }
     switch (platform::MessageBox().AskAddOrReplace("Add the rows to the report " + strQuoted +
                                                    ", or replace it?")) {

@@ -58,9 +58,11 @@ public:
     // Before a file is touched: one of the loaded files (the same file by
     // device and inode, whatever the path) is replaced only when the user
     // agrees; an HTML report this program wrote
-    // gets the rows added or is replaced, as the user chooses; any other
-    // existing file is replaced, as the save dialog asked. Declining is a
-    // cancel. bWritten tells whether a file was written.
+    // gets the rows added or is replaced, as the user chooses; a file with a
+    // report's comment lines that rows cannot be added to without losing
+    // text (CHtmlLog::CheckReport) is replaced only when the user agrees; any
+    // other existing file is replaced, as the save dialog asked. Declining
+    // is a cancel. bWritten tells whether a file was written.
     int SaveAs(const CListCtrl& list, const CString& strTableName) const;
     int SaveAs(const CListCtrl& list, const CString& strTableName, const CLoadedFiles& loadedFiles,
                bool& bWritten) const;

@@ -15,7 +15,8 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_parse fuzz_streamed_parse fuzz_records fuzz_text_reader fuzz_xml_parse fuzz_xml_edit)
+  targets=(fuzz_parse fuzz_streamed_parse fuzz_records fuzz_text_reader fuzz_xml_parse fuzz_xml_edit
+    fuzz_html_append)
 fi
 
 # libFuzzer and the sanitizer runtimes of clang.

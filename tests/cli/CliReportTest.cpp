@@ -134,3 +134,24 @@ TEST_F(CliReportTest, ReplaceStartsANewHtmlReport)
     other[other.size() - 3] = m_dir.File("x.txt");
     EXPECT_EQ(RunTool(other).nStatus, 2);
 }
+
+TEST_F(CliReportTest, AReportThatWouldLoseTextIsRefusedUnlessReplaced)
+{
+    const std::string strReport = m_dir.File("r.html");
+    std::vector<std::string> args = Args("Name: a\r\nMail: a@x\r\n--\r\n");
+    args.insert(args.end(), {"-o", strReport});
+    ASSERT_EQ(RunTool(args).nStatus, 0);
+    const std::string strNoted = CTempDir::Read(strReport) + "\n<P>Checked on Monday.</P>\n";
+    m_dir.Write("r.html", strNoted);
+    const CCliRun refused = RunTool(args);
+    EXPECT_EQ(refused.nStatus, 1);
+    EXPECT_EQ(refused.strErr,
+              "korvane-cli: Cannot add to \"" + strReport +
+                  "\": it does not end with \"</HTML>\" as a report does (text "
+                  "follows the end of the report, or the end is missing); it was "
+                  "left unchanged.\n");
+    EXPECT_EQ(CTempDir::Read(strReport), strNoted);
+    args.push_back("--replace");
+    ASSERT_EQ(RunTool(args).nStatus, 0);
+    EXPECT_EQ(CTempDir::Read(strReport).substr(8, 10), "<!000001>\n");
+}

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -74,6 +77,51 @@ TEST_F(FaultsCliTest, TwoRunsAddingToOneReportAtOnceKeepEveryRow)
         EXPECT_EQ(strReport.substr(8, 10), "<!080000>\n") << "try " << nTry;
         EXPECT_EQ(Files(), std::vector<std::string>{"r.html"});
     }
+}
+
+TEST_F(FaultsCliTest, TwoRunsAddingToOneReportInAFolderThatCannotBeListedKeepEveryRow)
+{
+    // A folder that can be entered and written but not read. Root reads any
+    // folder, so as root the runs go as the unprivileged user "nobody", who
+    // then needs to reach the inputs and own the folder.
+    namespace fs = std::filesystem;
+    const std::string strOut = m_dir.File("out");
+    std::string strAs;
+    if (::geteuid() == 0) {
+        fs::permissions(m_dir.Path(),
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+        ASSERT_EQ(::chown(strOut.c_str(), 65534, 65534), 0);
+        strAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    fs::permissions(strOut,
+                    fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                        fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+    const std::string strRun = strAs + Command("r.html") + " 2>/dev/null";
+    // Both runs must succeed.
+    const std::string strBoth = "(" + strRun + " & p=$!; " + strRun + "; s=$?; wait $p && exit $s)";
+    std::vector<std::string> counts;
+    std::vector<std::string> expected;
+    for (int nRound = 1; nRound <= 6; ++nRound) {
+        EXPECT_EQ(Status(strBoth), 0) << "round " << nRound;
+        std::string strCount(10, '\0');
+        std::ifstream(strOut + "/r.html").seekg(8).read(strCount.data(), 10);
+        counts.push_back(strCount);
+        char szCount[16];
+        std::snprintf(szCount, sizeof szCount, "<!%06d>\n", nRound * 8000);
+        expected.emplace_back(szCount);
+    }
+    EXPECT_EQ(counts, expected);
+    std::string strReport(fs::file_size(strOut + "/r.html"), '\0');
+    std::ifstream(strOut + "/r.html")
+        .read(strReport.data(), static_cast<std::streamsize>(strReport.size()));
+    size_t nRows = 0;
+    for (size_t nPos = strReport.find("\n<TR "); nPos != std::string::npos;
+         nPos = strReport.find("\n<TR ", nPos + 1))
+        ++nRows;
+    EXPECT_EQ(nRows, 1u + 6 * 8000); // the header row and every run's rows
+    fs::permissions(strOut, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Files(), std::vector<std::string>{"r.html"});
 }
 
 TEST_F(FaultsCliTest, ASignalLeavesTheOldFileOrTheNewOneAndNothingElse)

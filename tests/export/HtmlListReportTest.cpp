@@ -273,3 +273,45 @@ TEST(HtmlListReport, OtherFilesAreLeftAlone)
         EXPECT_EQ(CTempDir::Read(path), bytes);
     }
 }
+
+TEST(HtmlListReport, AFileThatWouldLoseTextIsLeftAlone)
+{
+    CTempDir dir;
+    const std::string path = dir.File("r.html");
+    ASSERT_EQ(SaveHtml(path, *MakeList({{"a", 10}}, {{"x"}, {"two\nlines"}})), 1);
+    const std::string report = CTempDir::Read(path);
+    const size_t nOffset = CommentNumbers(report).first;
+    const std::string end = "</TABLE>\n</BODY>\n</HTML>";
+    const std::string cut = report.substr(0, report.size() - end.size());
+    struct CCase
+    {
+        std::string strBytes;
+        std::string strReason;
+    };
+    const CCase cases[] = {
+        {report + "\n<P>A note of mine</P>\n", "does not end with \"</HTML>\""},
+        {cut, "does not end with \"</HTML>\""},
+        {report.substr(0, 8) + "<!000003>\n" + report.substr(18), "gives 3, but its table holds 2"},
+        {report.substr(0, 8) + "<!000001>\n" + report.substr(18), "gives 1, but its table holds 2"},
+        {report.substr(0, nOffset) + "<P>mine</P>\n" + report.substr(nOffset), "before its first"},
+        {cut + "<P>mine</P>" + end, "after its last"},
+        // Not reports at all, but their first two lines look like a report's.
+        {"<!0018>\n<!000001>\nDear diary,\nno rows here.\n", "does not end with"},
+        {"<!0018>\n<!000001>\nDear diary,\n" + end, "gives 1, but its table holds 0"},
+        {"<!0018>\n<!000000>\nDear diary,\n" + end, "before its first"},
+    };
+    const auto list = MakeList({{"a", 10}}, {{"new"}});
+    for (const CCase& c : cases) {
+        dir.Write("r.html", c.strBytes);
+        CString strError;
+        EXPECT_EQ(SaveHtml(path, *list, &strError), 0) << c.strReason;
+        EXPECT_NE(strError.find("\"" + path + "\""), CString::npos) << strError;
+        EXPECT_NE(strError.find(c.strReason), CString::npos) << strError;
+        EXPECT_NE(strError.find("left unchanged"), CString::npos) << strError;
+        EXPECT_EQ(CTempDir::Read(path), c.strBytes) << c.strReason;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.strReason;
+    }
+}

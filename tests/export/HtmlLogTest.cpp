@@ -62,11 +62,13 @@ bool WriteReport(const std::string& strPath, const std::string& strCaption,
     return log.Close();
 }
 
+const std::string kRowStart =
+    "<TR  ALIGN=\"LEFT\" style=\"font-family: tahoma,courrier,arial,helvetica,sans-serif\">";
+
 std::string BodyRow(const std::string& strText, const char* pszColor)
 {
-    return "<TR  ALIGN=\"LEFT\" style=\"font-family: tahoma,courrier,arial,helvetica,sans-serif\">"
-           "<TD  BGCOLOR=\"#" +
-        std::string(pszColor) + "\"><FONT SIZE=\"2\" COLOR=\"#000000\">" + strText + "</FONT>\n";
+    return kRowStart + "<TD  BGCOLOR=\"#" + pszColor + "\"><FONT SIZE=\"2\" COLOR=\"#000000\">" +
+        strText + "</FONT>\n";
 }
 
 // Where two texts first differ, for messages that stay readable when the
@@ -164,18 +166,21 @@ TEST(HtmlLog, OldRowsStayByteForByteWhenRowsAreAdded)
               std::string::npos);
 }
 
-TEST(HtmlLog, ReportWithoutItsEndTagsIsCompleted)
+TEST(HtmlLog, ReportWithoutItsEndTagsIsLeftAsItIs)
 {
+    // Whether its end was cut or text was put after it, rows added below
+    // its rows would cut away what follows them.
     CTempDir dir;
     const std::string path = dir.File("cut.html");
     ASSERT_TRUE(WriteReport(path, "", {"a", "b"}));
     std::string bytes = CTempDir::Read(path);
     bytes.resize(bytes.size() - kEnd.size());
     dir.Write("cut.html", bytes);
-    ASSERT_TRUE(WriteReport(path, "", {"c"}));
-    const std::string after = CTempDir::Read(path);
-    ExpectReport(after, bytes.substr(0, 8), "<!000003>\n",
-                 bytes.substr(18) + BodyRow("c", "E7E7E7") + kEnd);
+    CHtmlLog log;
+    EXPECT_FALSE(log.Open(path, "T", 0, 0));
+    EXPECT_NE(log.GetError().find("does not end with \"</HTML>\""), CString::npos)
+        << log.GetError();
+    EXPECT_EQ(CTempDir::Read(path), bytes);
 }
 
 TEST(HtmlLog, LongHeadWidensTheOffsetLine)
@@ -205,18 +210,26 @@ TEST(HtmlLog, LongHeadWidensTheOffsetLine)
 TEST(HtmlLog, WiderCountLineCanWidenTheOffsetLineToo)
 {
     CTempDir dir;
-    // A report whose body starts at byte 9999 and that already claims
-    // 999,999 rows: one more row needs a seventh count digit, which moves the
-    // body to 10,000 and so needs a fifth offset digit as well. The stored
-    // count is odd, so the colours are exchanged for the added row.
+    // A report whose body starts at byte 9999 and that holds 999,999 rows:
+    // one more row needs a seventh count digit, which moves the body to
+    // 10,000 and so needs a fifth offset digit as well. The stored count is
+    // odd, so the colours are exchanged for the added row. The old rows are
+    // as short as a row can be, to keep the file small.
     const std::string lines = "<!9999>\n<!999999>\n";
     const std::string head = lines + std::string(9999 - lines.size() - 1, 'h') + "\n";
     const std::string oldRow = BodyRow("old", "FFFFFF");
-    const std::string path = dir.Write("many.html", head + oldRow + kEnd);
+    std::string rows = oldRow;
+    rows.reserve(oldRow.size() + 999998 * (kRowStart.size() + 1));
+    for (int i = 1; i < 999999; ++i)
+        rows.append(kRowStart).append("\n");
+    const std::string path = dir.Write("many.html", head + rows + kEnd);
     ASSERT_TRUE(WriteReport(path, "", {"new"}));
-    const std::string file = CTempDir::Read(path);
+    // Read in one piece: a byte at a time takes long at this size.
+    std::string file(std::filesystem::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary)
+        .read(file.data(), static_cast<std::streamsize>(file.size()));
     ExpectReport(file, "<!10001>\n", "<!1000000>\n",
-                 head.substr(lines.size()) + oldRow + BodyRow("new", "FFFFFF") + kEnd);
+                 head.substr(lines.size()) + rows + BodyRow("new", "FFFFFF") + kEnd);
     EXPECT_EQ(file.compare(10001, oldRow.size(), oldRow), 0);
 }
 

@@ -16,4 +16,9 @@ if(NOT TARGET korvane_fuzz_cases)
   target_include_directories(korvane_fuzz_cases PUBLIC ${korvane_tests_dir})
   target_link_libraries(korvane_fuzz_cases PUBLIC korvane_engine korvane_xml
                         PRIVATE korvane_warnings)
+  # The HTML report's body apart, so that the other targets need not link the
+  # export library.
+  add_library(korvane_export_fuzz_cases STATIC ${CMAKE_CURRENT_LIST_DIR}/ExportFuzzCases.cpp)
+  target_include_directories(korvane_export_fuzz_cases PUBLIC ${korvane_tests_dir})
+  target_link_libraries(korvane_export_fuzz_cases PUBLIC korvane_export PRIVATE korvane_warnings)
 endif()

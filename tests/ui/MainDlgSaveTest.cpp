@@ -139,3 +139,30 @@ TEST_F(MainDlgSaveTest, FormulasAreSavedAsTextWhileTheMenuItemIsTicked)
     SaveAs(m_dir.File("again.csv"));
     EXPECT_EQ(CTempDir::Read(m_dir.File("again.csv")), CTempDir::Read(m_dir.File("text.csv")));
 }
+
+TEST_F(MainDlgSaveTest, AReportThatWouldLoseTextIsReplacedOnlyWhenTheUserAgrees)
+{
+    const std::string strReport = m_dir.File("r.html");
+    SaveAs(strReport);
+    const std::string strNoted = CTempDir::Read(strReport) + "\n<P>Checked on Monday.</P>\n";
+    m_dir.Write("r.html", strNoted);
+
+    m_fake.messageBox.m_answers = {false};
+    m_dlg.m_bRowsUnsaved = true;
+    SaveAs(strReport);
+    ASSERT_EQ(m_fake.messageBox.m_questions.size(), 1u);
+    EXPECT_EQ(m_fake.messageBox.m_questions[0],
+              "Rows cannot be added to the report \"r.html\": it does not end with \"</HTML>\" as "
+              "a report does (text follows the end of the report, or the end is missing). Replace "
+              "it with a new report?");
+    EXPECT_EQ(CTempDir::Read(strReport), strNoted);
+    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
+
+    m_fake.messageBox.m_answers = {true};
+    SaveAs(strReport);
+    EXPECT_EQ(m_fake.messageBox.m_questions.size(), 2u);
+    EXPECT_EQ(CountLine(strReport), "<!000007>");
+    EXPECT_EQ(CTempDir::Read(strReport).find("Checked"), std::string::npos);
+    EXPECT_FALSE(m_dlg.m_bRowsUnsaved);
+}

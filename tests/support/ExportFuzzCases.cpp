@@ -1,0 +1,161 @@
+#include "ExportFuzzCases.h"
+
+#include "export/HtmlListReport.h"
+#include "export/HtmlReportLayout.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace exportfuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+using htmlreport::kEndOfFile;
+using htmlreport::kRowStart;
+
+// A folder of this process's own, removed when the process ends.
+class CScratchFolder
+{
+public:
+    CScratchFolder()
+        : m_path(fs::temp_directory_path() / ("korvane-fuzz-html-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(m_path);
+    }
+    ~CScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A report that rows can be added to, as whole-text searches read it.
+struct CReference
+{
+    size_t nHead = 0; // the two comment lines
+    std::uint64_t nOffset = 0;
+    std::uint64_t nCount = 0;
+    size_t nBodyEnd = 0;
+};
+
+size_t CountRows(std::string_view rows)
+{
+    if (rows.empty())
+        return 0;
+    const std::string lineStart = "\n" + std::string(kRowStart);
+    size_t nRows = 1;
+    for (size_t nPos = rows.find(lineStart); nPos != std::string_view::npos;
+         nPos = rows.find(lineStart, nPos + 1))
+        ++nRows;
+    return nRows;
+}
+
+std::optional<CReference> ReadReference(const std::string& bytes)
+{
+    static const std::regex head("<!([0-9]{4,19})>\n<!([0-9]{6,19})>\n");
+    std::smatch match;
+    if (!std::regex_search(bytes, match, head, std::regex_constants::match_continuous))
+        return std::nullopt;
+    CReference ref;
+    ref.nHead = static_cast<size_t>(match.length(0));
+    ref.nOffset = std::stoull(match.str(1));
+    ref.nCount = std::stoull(match.str(2));
+    if (ref.nOffset < ref.nHead || ref.nOffset > bytes.size() ||
+        bytes.size() - ref.nOffset < kEndOfFile.size() ||
+        bytes.compare(bytes.size() - kEndOfFile.size(), kEndOfFile.size(), kEndOfFile) != 0)
+        return std::nullopt;
+    ref.nBodyEnd = bytes.size() - kEndOfFile.size();
+    const std::string_view rows =
+        std::string_view(bytes).substr(ref.nOffset, ref.nBodyEnd - ref.nOffset);
+    if (!rows.empty() && (rows.substr(0, kRowStart.size()) != kRowStart || rows.back() != '\n'))
+        return std::nullopt;
+    if (CountRows(rows) != ref.nCount)
+        return std::nullopt;
+    return ref;
+}
+
+// What is wrong with the file after two rows were added to the report old.
+std::string CheckAdded(const std::string& old, const CReference& ref, const std::string& now)
+{
+    const std::optional<CReference> added = ReadReference(now);
+    if (!added || added->nCount != ref.nCount + 2)
+        return "the file is not the report with two rows more";
+    const size_t nKept = ref.nBodyEnd - ref.nHead;
+    if (now.compare(added->nHead, nKept, old, ref.nHead, nKept) != 0)
+        return "old bytes are lost or moved";
+    if (added->nOffset - added->nHead != ref.nOffset - ref.nHead)
+        return "the offset line does not point at the old rows";
+    const std::string_view rows =
+        std::string_view(now).substr(added->nHead + nKept, added->nBodyEnd - added->nHead - nKept);
+    if (CountRows(rows) != 2 || rows.substr(0, kRowStart.size()) != kRowStart)
+        return "the rows below the old ones are not the two added rows";
+    return {};
+}
+
+} // namespace
+
+std::string RunHtmlAppendCase(const uint8_t* pData, size_t nSize)
+{
+    static const CScratchFolder folder;
+    const fs::path path = folder.Path() / "r.html";
+    const std::string old(reinterpret_cast<const char*>(pData), nSize);
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (!old.empty())
+        std::ofstream(path, std::ios::binary)
+            .write(old.data(), static_cast<std::streamsize>(nSize));
+
+    bool bAdded = false;
+    CString strError;
+    {
+        CHtmlRowSink sink(path.string(), "Korvane Report");
+        const std::vector<CTableColumn> columns = {{"a", 30}, {"b<&>", 10}};
+        // A cell may hold line feeds and what looks like a row start.
+        const std::string_view rows[2][2] = {{"x", "two\nlines"}, {"\n<TR  ALIGN", "&\n"}};
+        bAdded = sink.BeginRows(columns) && sink.AddRow(rows[0], 0) && sink.AddRow(rows[1], 0) &&
+            sink.EndRows();
+        strError = sink.GetError();
+    }
+    const bool bExists = fs::exists(path);
+    const auto nFiles = std::distance(fs::directory_iterator(folder.Path()), {});
+    if (nFiles != (bExists ? 1 : 0))
+        return "files are left beside the report";
+    const std::string now = ReadFile(path);
+    CString strReason;
+    if (bAdded && CHtmlLog::CheckReport(path.string(), strReason) != EHtmlReport::Report)
+        return "the written report cannot be added to: " + strReason;
+    if (old.empty()) {
+        const std::optional<CReference> made = ReadReference(now);
+        return bAdded && made && made->nCount == 2 ? std::string() : "no new report: " + strError;
+    }
+    const std::optional<CReference> ref = ReadReference(old);
+    if (!ref)
+        return bAdded    ? "rows were added to a file that is no report"
+            : now != old ? "a file that is no report was changed"
+                         : std::string();
+    if (!bAdded)
+        return "no rows were added to a report: " + strError;
+    return CheckAdded(old, *ref, now);
+}
+
+} // namespace exportfuzz
