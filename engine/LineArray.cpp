@@ -26,7 +26,8 @@ int CLineArray::Split(const CString& strText, const CString& lpszSep)
     for (;;) {
         const size_t nPos = w.find(lpszSep, nStart);
         if (nPos == std::string_view::npos) {
-            const size_t nTail = std::max(nStart, w.size() - std::min(w.size(), lpszSep.size() - 1));
+            const size_t nTail =
+                std::max(nStart, w.size() - std::min(w.size(), lpszSep.size() - 1));
             const CString strTail = CString(w.substr(nTail)) + lpszSep;
             Add(CString(w.substr(nStart, nTail - nStart + strTail.find(lpszSep))));
             ++nCount;

@@ -14,8 +14,11 @@ TEST(RecordSamples, EachTemplateGivesItsTableAndDropsNoRecord)
          {"apt_history", "ip_addr", "syslog", "ls_dirs", "dpkg_log", "passwd"}) {
         SCOPED_TRACE(pszName);
         const std::string strBase = strDir + pszName;
-        const CCliRun run = RunTool({"--records", "--header", "--strict", "--template",
-                                     strBase + "_template.txt", "--data", strBase + ".txt"});
+        // The values as captured: an ls mode such as -rw-r--r-- would otherwise
+        // be written as text for a spreadsheet.
+        const CCliRun run =
+            RunTool({"--records", "--header", "--strict", "--raw-cells", "--template",
+                     strBase + "_template.txt", "--data", strBase + ".txt"});
         EXPECT_EQ(run.nStatus, 0) << run.strErr;
         EXPECT_EQ(run.strOut, CTempDir::Read(strBase + "_table.txt"));
     }
