@@ -4,6 +4,7 @@
 #include "framework/ListRows.h"
 #include "framework/StringUtil.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -53,6 +54,15 @@ void AppendTabCellAsText(CString& strOut, std::string_view cell)
             strOut.push_back('\'');
     }
     strOut.append(cell.substr(nPiece));
+}
+
+// Whether the tab text of a row of nCount cells, from nFrom on, holds more
+// tabs than its separators, or a CR or an LF.
+bool BreaksInsideCells(const CString& strText, size_t nFrom, int nCount)
+{
+    const std::string_view row = std::string_view(strText).substr(nFrom);
+    const auto nTabs = std::count(row.begin(), row.end(), '\t');
+    return nTabs > std::max(nCount - 1, 0) || str::Contains(row, '\r') || str::Contains(row, '\n');
 }
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -123,16 +133,27 @@ bool RunsAsFormula(std::string_view cell)
 void CDelimitedFormat::AppendRow(CString& strOut, const std::string_view* pCells, int nCount) const
 {
     const size_t nFrom = strOut.size();
+    const bool bAsText = m_eFormulas == EFormulas::AsText;
     for (int j = 0; j < nCount; ++j) {
         if (j > 0)
             strOut.push_back(m_chSeparator);
-        const bool bAsText = m_eFormulas == EFormulas::AsText;
-        if (m_chSeparator == ',')
+        if (m_chSeparator == ',') {
             AppendCsvCell(strOut, pCells[j], bAsText && RunsAsFormula(pCells[j]));
-        else if (bAsText)
-            AppendTabCellAsText(strOut, pCells[j]);
-        else
+        } else {
+            if (bAsText && RunsAsFormula(pCells[j]))
+                strOut.push_back('\'');
             strOut.append(pCells[j]);
+        }
+    }
+    // The row is checked whole for a tab, CR or LF inside a cell, which is
+    // rare; only such a row is written again piece by piece.
+    if (bAsText && m_chSeparator != ',' && BreaksInsideCells(strOut, nFrom, nCount)) {
+        strOut.resize(nFrom);
+        for (int j = 0; j < nCount; ++j) {
+            if (j > 0)
+                strOut.push_back(m_chSeparator);
+            AppendTabCellAsText(strOut, pCells[j]);
+        }
     }
     if (m_bTextMode) {
         if (m_bCheckCells)
