@@ -89,16 +89,22 @@ EHtmlReport CHtmlReportLayout::Read(CFile& file, CString& strReason)
     }
     m_strHead.assign(start.substr(0, nSecond + 1));
 
-    // Rows go in before the closing text; anything after it would be lost.
-    CString strEnd(kEndOfFile.size(), '\0');
-    if (nLength - m_nOffset < kEndOfFile.size() ||
-        file.ReadAt(nLength - kEndOfFile.size(), strEnd.data(), strEnd.size()) != strEnd.size() ||
-        strEnd != kEndOfFile) {
+    // Rows go in before the closing text; anything after it but white space
+    // (the line end an editor adds when the user saves the page) would be
+    // lost.
+    constexpr std::uint64_t kMaxTail = 4096;
+    const std::uint64_t nTailFrom = nLength - std::min(nLength - m_nOffset, kMaxTail);
+    CString strTail(static_cast<size_t>(nLength - nTailFrom), '\0');
+    strTail.resize(file.ReadAt(nTailFrom, strTail.data(), strTail.size()));
+    const size_t nKept = strTail.find_last_not_of(" \t\r\n");
+    strTail.resize(nKept == CString::npos ? 0 : nKept + 1);
+    if (strTail.size() < kEndOfFile.size() ||
+        strTail.compare(strTail.size() - kEndOfFile.size(), kEndOfFile.size(), kEndOfFile) != 0) {
         strReason = "it does not end with \"</HTML>\" as a report does (text follows the end of "
                     "the report, or the end is missing)";
         return EHtmlReport::Unsafe;
     }
-    m_nBodyEnd = nLength - kEndOfFile.size();
+    m_nBodyEnd = nTailFrom + strTail.size() - kEndOfFile.size();
 
     const std::uint64_t nRows = CountRows(file, m_nOffset, m_nBodyEnd);
     if (nRows != m_nCount) {

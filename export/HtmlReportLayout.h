@@ -4,7 +4,8 @@
 //
 // Rows are added between the old rows and the closing text, so a file is
 // added to only when that keeps every byte of it: it must end with the
-// closing text, and the bytes from the offset line's offset to the closing
+// closing text (white space after it, as an editor may add, is dropped),
+// and the bytes from the offset line's offset to the closing
 // text must be exactly the rows the count line counts. A row starts with
 // kRowStart at the start of a line and ends with a line feed; a cell's text
 // may hold line feeds, but never "<", which is written as "&lt;", so a line

@@ -53,11 +53,14 @@ void CReportLock::Replacing()
 CReportLock::EAttempt CReportLock::TryLock()
 {
     if (m_fd < 0) {
-        // Any access will do for a lock: reading is asked for first, since
-        // an old report is read, and writing when the file may not be read.
-        // O_NONBLOCK keeps the open of a pipe from waiting for its writer.
+        // Reading and writing are asked for first: where locks are byte
+        // ranges underneath (NFS), an exclusive one needs a file open for
+        // writing. Either alone will do elsewhere. O_NONBLOCK keeps the open
+        // of a pipe from waiting for its writer.
         constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        m_fd = ::open(m_strPath.c_str(), O_RDONLY | kFlags);
+        m_fd = ::open(m_strPath.c_str(), O_RDWR | kFlags);
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
+            m_fd = ::open(m_strPath.c_str(), O_RDONLY | kFlags);
         if (m_fd < 0 && errno == EACCES)
             m_fd = ::open(m_strPath.c_str(), O_WRONLY | kFlags);
         if (m_fd < 0 && errno == ENOENT) {

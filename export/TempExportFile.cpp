@@ -73,10 +73,12 @@ bool MoveReplacing(const CString& strFrom, CString strTo, CString& strError)
     // Save As writes through a symbolic link to the file it names.
     strTo = ResolveLinks(strTo);
     RemoveLeftovers(CString(path::Folder(strTo)));
-    // The driver made the file with a mode of its own; the target keeps its
-    // permission bits, and a new one gets the umask's mode.
-    if (::chmod(strFrom.c_str(), ReplacementMode(strTo)) != 0) {
-        strError = msg::CannotWrite(strTo, ErrnoText(errno));
+    // Opened before its mode changes, so that a copy can read it whatever
+    // the target's bits are.
+    CFile in;
+    CString strReason;
+    if (!in.Open(strFrom, CFile::modeRead, &strReason)) {
+        strError = msg::CannotWrite(strTo, strReason);
         return false;
     }
     // A device or a pipe is not replaced but written, as a copy does.
@@ -84,17 +86,20 @@ bool MoveReplacing(const CString& strFrom, CString strTo, CString& strError)
     {};
     const bool bCopy =
         ::stat(strTo.c_str(), &stTo) == 0 && !S_ISREG(stTo.st_mode) && !S_ISDIR(stTo.st_mode);
-    if (!bCopy && ::rename(strFrom.c_str(), strTo.c_str()) == 0)
-        return true;
-    if (!bCopy && errno != EXDEV) {
-        strError = msg::CannotWrite(strTo, ErrnoText(errno));
-        return false;
-    }
-    CFile in;
-    CString strReason;
-    if (!in.Open(strFrom, CFile::modeRead, &strReason)) {
-        strError = msg::CannotRead(strFrom, strReason);
-        return false;
+    if (!bCopy) {
+        // The driver made the file with a mode of its own; the target keeps
+        // its permission bits, and a new one gets the umask's mode. (A copy
+        // gets them from the sink.)
+        if (::chmod(strFrom.c_str(), ReplacementMode(strTo)) != 0) {
+            strError = msg::CannotWrite(strTo, ErrnoText(errno));
+            return false;
+        }
+        if (::rename(strFrom.c_str(), strTo.c_str()) == 0)
+            return true;
+        if (errno != EXDEV) {
+            strError = msg::CannotWrite(strTo, ErrnoText(errno));
+            return false;
+        }
     }
     CAtomicFileSink sink(strTo);
     if (!sink.Open()) {

@@ -139,8 +139,10 @@ void OpenClosedStandardDescriptors()
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         // open gives the lowest free number: this one, as those below it
-        // are open.
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // are open. The access is the opposite of the stream's, so that a
+        // read of a closed input or a write to a closed output still fails
+        // as it would have, while no file the program opens gets the number.
+        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }

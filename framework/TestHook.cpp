@@ -20,6 +20,7 @@ struct CHook
     int nSignal = SIGTERM;
     std::string strNoMemoryAt;
     std::uint64_t nShrinkTo = 0; // 0: no cut
+    std::string strShrinkPath;
 };
 
 CHook Parse(const char* pszHook)
@@ -38,8 +39,16 @@ CHook Parse(const char* pszHook)
     }
     if (strHook.rfind("nomem:", 0) == 0)
         h.strNoMemoryAt = strHook.substr(6);
-    else if (strHook.rfind("shrink:", 0) == 0)
-        h.nShrinkTo = std::strtoull(strHook.c_str() + 7, nullptr, 10);
+    if (strHook.rfind("shrink:", 0) == 0) {
+        // Only the one file named is ever cut, so that no stray variable can
+        // cut a user's data.
+        char* pszEnd = nullptr;
+        h.nShrinkTo = std::strtoull(strHook.c_str() + 7, &pszEnd, 10);
+        if (*pszEnd == ':' && pszEnd[1] != '\0')
+            h.strShrinkPath = pszEnd + 1;
+        else
+            h.nShrinkTo = 0;
+    }
     return h;
 }
 
@@ -81,7 +90,7 @@ void Reached(const char* pszStep)
 void Reading(const char* pszPath, std::uint64_t nEnd)
 {
     const std::uint64_t nTo = Hook().nShrinkTo;
-    if (nTo == 0 || nEnd <= nTo || g_bShrunk.load())
+    if (nTo == 0 || nEnd <= nTo || g_bShrunk.load() || Hook().strShrinkPath != pszPath)
         return;
     // Files no longer than the cut (a template beside the data) are left
     // as they are.

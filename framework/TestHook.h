@@ -7,9 +7,9 @@
 //   kill:N        SIGKILL is raised there instead (nothing is cleaned up);
 //   stop:N        SIGSTOP is raised there (the run waits, its files open);
 //   nomem:STEP    std::bad_alloc is thrown when STEP is reached;
-//   shrink:N      a text file longer than N bytes is cut to N bytes just
-//                 before a read of its text that would reach past byte N
-//                 (once in the process).
+//   shrink:N:PATH the text file PATH, when longer than N bytes, is cut to
+//                 N bytes just before a read of its text that would reach
+//                 past byte N (once in the process).
 // Without the variable the hooks do nothing.
 
 #include <cstddef>

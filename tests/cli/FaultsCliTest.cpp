@@ -34,9 +34,9 @@ protected:
     // The command line of a run writing to out/NAME, with a test hook.
     std::string Command(const std::string& strName, const std::string& strHook = "") const
     {
-        return (strHook.empty() ? "" : "KORVANE_TEST_HOOK=" + strHook + " ") + ShellQuote(kCli) +
-            " --template " + ShellQuote(m_strTemplate) + " --data " + ShellQuote(m_strData) +
-            " -o " + ShellQuote(m_dir.File("out/" + strName));
+        return (strHook.empty() ? "" : "KORVANE_TEST_HOOK=" + ShellQuote(strHook) + " ") +
+            ShellQuote(kCli) + " --template " + ShellQuote(m_strTemplate) + " --data " +
+            ShellQuote(m_strData) + " -o " + ShellQuote(m_dir.File("out/" + strName));
     }
 
     // The files in out/, named and sorted.
@@ -217,7 +217,8 @@ TEST_F(FaultsCliTest, ADataFileCutWhileItIsReadFailsAndKeepsTheOldOutput)
         m_dir.Write(std::string("out/") + pszName, "old");
         SetUp(); // the data whole again
         const std::string strErr = m_dir.File("err.txt");
-        EXPECT_EQ(Status(Command(pszName, "shrink:20000") + " 2>" + ShellQuote(strErr)), 1);
+        EXPECT_EQ(
+            Status(Command(pszName, "shrink:20000:" + m_strData) + " 2>" + ShellQuote(strErr)), 1);
         EXPECT_EQ(CTempDir::Read(strErr),
                   "korvane-cli: Cannot read \"" + m_strData +
                       "\": the file changed while it was read\n");
@@ -237,15 +238,21 @@ TEST_F(FaultsCliTest, EndlessAndClosedTemplatesEndWithAWord)
          "korvane-cli: Cannot read \"/dev/zero\": the template is longer than 64 MB\n"},
         {"cat /dev/zero | " + strRun + "-", 1,
          "korvane-cli: Cannot read \"standard input\": the template is longer than 64 MB\n"},
-        {strRun + "- 0<&-", 0,
-         "korvane-cli: warning: the template has no placeholder with the start tag \"<$$\" and "
-         "the end tag \"$$>\": the template is empty\n"},
-        {strRun + "- --strict 0<&-", 3,
+        // A closed stream fails as such, and no file the program opens is
+        // read or written in its place.
+        {strRun + "- 0<&-", 1,
+         "korvane-cli: Cannot read \"standard input\": Bad file descriptor\n"},
+        {strRun + ShellQuote(m_strTemplate) + " >&-", 1,
+         "korvane-cli: cannot write to standard output\n"},
+        {"printf '' | " + strRun + "- --strict", 3,
          "korvane-cli: warning: the template has no placeholder with the start tag \"<$$\" and "
          "the end tag \"$$>\": the template is empty\n"},
     };
     for (const auto& [strCommand, nStatus, strSaid] : cases) {
-        EXPECT_EQ(Status(strCommand + " >/dev/null 2>" + ShellQuote(strErr)), nStatus)
+        const bool bOutputClosed = strCommand.find(">&-") != std::string::npos;
+        EXPECT_EQ(
+            Status(strCommand + (bOutputClosed ? "" : " >/dev/null") + " 2>" + ShellQuote(strErr)),
+            nStatus)
             << strCommand;
         EXPECT_EQ(CTempDir::Read(strErr), strSaid);
     }

@@ -452,7 +452,7 @@ TEST(StreamedParse, AFileCutWhileItIsReadEndsTheRunWithAMessage)
         const std::string strPath = NumbersFile(dir, 30000);
         CStreamedParse parse(DefaultParseSettings(), c.strTemplate);
         parse.SetPieceSize(c.nPieceSize);
-        testhook::Set("shrink:50000");
+        testhook::Set(("shrink:50000:" + strPath).c_str());
         const CStreamed streamed = RunStreamed(parse, strPath);
         testhook::Set(nullptr);
         EXPECT_FALSE(streamed.bDone) << c.nPieceSize;

@@ -314,4 +314,11 @@ TEST(HtmlListReport, AFileThatWouldLoseTextIsLeftAlone)
                   1)
             << c.strReason;
     }
+    // The line end an editor adds after the closing text is no text to lose.
+    dir.Write("r.html", report + "\r\n");
+    ASSERT_EQ(SaveHtml(path, *list), 1);
+    const std::string strAdded = CTempDir::Read(path);
+    dir.Write("r.html", report);
+    ASSERT_EQ(SaveHtml(path, *list), 1);
+    EXPECT_EQ(strAdded, CTempDir::Read(path));
 }

@@ -80,11 +80,14 @@ std::optional<CReference> ReadReference(const std::string& bytes)
     ref.nHead = static_cast<size_t>(match.length(0));
     ref.nOffset = std::stoull(match.str(1));
     ref.nCount = std::stoull(match.str(2));
+    // White space after the closing text is let go, within the last 4 kB.
+    const size_t nLast = bytes.find_last_not_of(" \t\r\n");
+    const size_t nEnd = nLast == std::string::npos ? 0 : nLast + 1;
     if (ref.nOffset < ref.nHead || ref.nOffset > bytes.size() ||
-        bytes.size() - ref.nOffset < kEndOfFile.size() ||
-        bytes.compare(bytes.size() - kEndOfFile.size(), kEndOfFile.size(), kEndOfFile) != 0)
+        nEnd < ref.nOffset + kEndOfFile.size() || bytes.size() - nEnd + kEndOfFile.size() > 4096 ||
+        bytes.compare(nEnd - kEndOfFile.size(), kEndOfFile.size(), kEndOfFile) != 0)
         return std::nullopt;
-    ref.nBodyEnd = bytes.size() - kEndOfFile.size();
+    ref.nBodyEnd = nEnd - kEndOfFile.size();
     const std::string_view rows =
         std::string_view(bytes).substr(ref.nOffset, ref.nBodyEnd - ref.nOffset);
     if (!rows.empty() && (rows.substr(0, kRowStart.size()) != kRowStart || rows.back() != '\n'))

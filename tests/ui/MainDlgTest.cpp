@@ -382,7 +382,7 @@ TEST_F(MainDlgTest, SamplesAndLoadsRefuseWhatIsNotAFileTooLongOrCutWhileRead)
     const CString strLoadedData = m_dlg.m_strLoadedData;
     m_fake.fileDialog.Answer(strLong);
     m_dlg.SendCommand(ID_FILE_LOADTEMPLATE);
-    testhook::Set("shrink:100000");
+    testhook::Set(("shrink:100000:" + strCut).c_str());
     m_fake.fileDialog.Answer(strCut);
     m_dlg.SendCommand(ID_FILE_LOADDATA);
     testhook::Set(nullptr);
