@@ -3,6 +3,7 @@
 #include "HtmlReportLayout.h"
 #include "framework/Messages.h"
 #include "framework/Sink.h"
+#include "framework/TempFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -456,6 +457,9 @@ void CHtmlLog::RewriteWithWiderCommentLines(int nOffsetDigits, int nCountDigits)
     }
     if (!sink.Commit())
         throw CUserException(sink.GetError());
+    // A run's own temporary file stays locked under its new bytes, so that
+    // no other run takes it for a leftover.
+    RelockRegistered(m_strPath);
     // The old file is gone from its name; let go of it.
     m_file.Abort();
     m_nBodyOffset = nOffset;

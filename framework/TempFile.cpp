@@ -90,6 +90,25 @@ void LetGoOnSignal(const CString& strPath)
     }
 }
 
+void RelockRegistered(const CString& strPath)
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto it = g_held.find(strPath);
+    if (it == g_held.end())
+        return;
+    int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::close(it->second);
+    it->second = fd;
+}
+
 void InstallSignalCleanup()
 {
     for (const int nSignal : {SIGINT, SIGTERM, SIGHUP}) {

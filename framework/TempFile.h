@@ -26,6 +26,10 @@ CString ResolveLinks(const CString& strPath);
 // also when the caller closes fdLock.
 void RemoveOnSignal(const CString& strPath, int fdLock = -1);
 void LetGoOnSignal(const CString& strPath);
+// Moves the lock held for a registered path onto the file that now has that
+// name, after the run replaced its own temporary file by a new one; a path
+// that holds no lock is left as it is.
+void RelockRegistered(const CString& strPath);
 // Installs the handlers: they remove the registered files and end the
 // program as the signal would have (status 128 + the signal's number).
 void InstallSignalCleanup();
