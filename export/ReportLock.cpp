@@ -18,10 +18,8 @@ bool PathNames(const CString& strPath, int fd, bool bEmpty = false)
 {
     struct stat own
     {};
-    struct stat named
-    {};
-    return ::fstat(fd, &own) == 0 && ::stat(strPath.c_str(), &named) == 0 &&
-        own.st_dev == named.st_dev && own.st_ino == named.st_ino && (!bEmpty || named.st_size == 0);
+    return PathNamesFile(strPath.c_str(), fd) &&
+        (!bEmpty || (::fstat(fd, &own) == 0 && own.st_size == 0));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,14 +32,8 @@ bool CTempFileBeside::Create()
     // A device or a pipe cannot be replaced: the new file is made in the
     // temporary folder and copied into it.
     CString strBeside = m_strTarget;
-    if (m_bCopy) {
-        const char* pszDir = std::getenv("TMPDIR");
-        CString strFolder =
-            pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
-        if (strFolder.back() != '/')
-            strFolder += '/';
-        strBeside = strFolder + CString(path::FileName(m_strTarget));
-    }
+    if (m_bCopy)
+        strBeside = TempFolder() + CString(path::FileName(m_strTarget));
     const int fd = CreateTempBeside(strBeside, m_strPath);
     if (fd < 0)
         return Fail(errno);

@@ -90,6 +90,16 @@ void LetGoOnSignal(const CString& strPath)
     }
 }
 
+bool PathNamesFile(const char* pszPath, int fd)
+{
+    struct stat stFile
+    {};
+    struct stat stNamed
+    {};
+    return ::fstat(fd, &stFile) == 0 && ::lstat(pszPath, &stNamed) == 0 &&
+        stFile.st_dev == stNamed.st_dev && stFile.st_ino == stNamed.st_ino;
+}
+
 void RelockRegistered(const CString& strPath)
 {
     const std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -173,13 +183,7 @@ namespace {
 // later run that found the file before it was locked may have removed it.
 bool LockAsNamed(int fd, const char* pszPath)
 {
-    struct stat stFile
-    {};
-    struct stat stNamed
-    {};
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stFile) == 0 &&
-        ::lstat(pszPath, &stNamed) == 0 && stFile.st_dev == stNamed.st_dev &&
-        stFile.st_ino == stNamed.st_ino;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && PathNamesFile(pszPath, fd);
 }
 
 CString RandomTempName()
@@ -213,12 +217,7 @@ int CreateLockedTemp(const CString& strTemplate, int nSuffixLength, CString& str
         }
         // Another run is taking the file for a leftover; it is left to it
         // unless the name is still this file's.
-        struct stat stFile
-        {};
-        struct stat stNamed
-        {};
-        if (::fstat(fd, &stFile) == 0 && ::lstat(buffer.data(), &stNamed) == 0 &&
-            stFile.st_ino == stNamed.st_ino && stFile.st_dev == stNamed.st_dev)
+        if (PathNamesFile(buffer.data(), fd))
             ::unlink(buffer.data());
         ::close(fd);
     }

@@ -26,6 +26,9 @@ CString ResolveLinks(const CString& strPath);
 // also when the caller closes fdLock.
 void RemoveOnSignal(const CString& strPath, int fdLock = -1);
 void LetGoOnSignal(const CString& strPath);
+// Whether the path names the file open at fd itself (no link to it).
+bool PathNamesFile(const char* pszPath, int fd);
+
 // Moves the lock held for a registered path onto the file that now has that
 // name, after the run replaced its own temporary file by a new one; a path
 // that holds no lock is left as it is.
