@@ -120,8 +120,8 @@ bool CHtmlRowSink::PrepareTemp()
                 nErrno = n < 0 ? errno : 0;
                 break;
             }
-            if (::write(fd, buffer.data(), static_cast<std::size_t>(n)) != n)
-                nErrno = errno != 0 ? errno : ENOSPC;
+            if (!WriteFully(fd, buffer.data(), static_cast<std::size_t>(n)))
+                nErrno = errno;
         }
         ::close(in);
     }
