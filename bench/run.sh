@@ -90,8 +90,11 @@ read -r s r < <(measure 3 sh -c "cat '$data' > '$data_dir/out-cat.txt'")
 add_row "cat (to a file)" "$s" "$r"
 rm -f "$data_dir/out-cat.txt"
 
-# The peers must have read the same records.
-if ! cmp -s "$data_dir/out.txt" <(tr -d '\r' <"$data_dir/out-awk.txt" | sed 's/$/\r/'); then
+# The peers must have read the same records. They print the values as
+# captured, as --raw-cells writes them (by default a value that a
+# spreadsheet would run as a formula is written behind an apostrophe).
+"$cli" --template "$template" --data "$data" --raw-cells -o "$data_dir/out-raw.txt"
+if ! cmp -s "$data_dir/out-raw.txt" <(tr -d '\r' <"$data_dir/out-awk.txt" | sed 's/$/\r/'); then
   echo "warning: mawk's table differs from korvane-cli's" >&2
 fi
 if [ -f "$data_dir/out-textfsm.txt" ] && ! cmp -s "$data_dir/out-awk.txt" "$data_dir/out-textfsm.txt"; then
