@@ -19,6 +19,10 @@ enum class EControlKind {
     CheckBox,
     Bitmap,
     Icon,
+    // A border the user drags: between rows where it is wider than tall,
+    // between columns otherwise (a control with the layout's nMoveX of
+    // the column edge it moves).
+    Splitter,
 };
 
 // Styles a control may carry.
@@ -39,6 +43,7 @@ enum EControlStyle : unsigned {
     CS_SHOWSELALWAYS = 0x1000, // list view: selection shown when unfocused
     CS_CENTERIMAGE = 0x2000,   // label: text centred vertically in its rectangle
     CS_ENDELLIPSIS = 0x4000,   // label: one line, cut with an ellipsis where it does not fit
+    CS_FIXEDFONT = 0x8000,     // edit: the desktop's fixed-width font at the dialog's size
 };
 
 struct CControlTemplate
@@ -63,11 +68,15 @@ struct CControlTemplate
 // strip in proportion to what the strip has above its nMinHeight. Whatever
 // lies outside the strips keeps its height and moves with them; a control
 // that spans part of a strip stretches with that part.
+//
+// A strip that folds may give all its height, and the gap below it, to
+// the others, its controls hidden (CDialogLayout::SetFolded).
 struct CStripTemplate
 {
     int nTop, nBottom;
     int nGrow;
     int nMinHeight;
+    bool bFolds = false;
 };
 
 // Window styles of a dialog.

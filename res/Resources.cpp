@@ -4,15 +4,17 @@
 namespace {
 
 constexpr unsigned kSingleLineEdit = CS_AUTOHSCROLL | CS_BORDER | CS_TABSTOP;
-constexpr unsigned kMultiLineEdit =
-    CS_MULTILINE | CS_WANTRETURN | CS_HSCROLL | CS_VSCROLL | CS_BORDER | CS_TABSTOP;
+constexpr unsigned kMultiLineEdit = CS_MULTILINE | CS_WANTRETURN | CS_HSCROLL | CS_VSCROLL |
+    CS_BORDER | CS_TABSTOP | CS_FIXEDFONT;
 
 // The main window: the banner, the settings row, the two text groups, the
 // result list and, under it, the status line that tells what the last Parse
 // Data did. Wider, the two groups share the extra width and the result list
-// and the status line fill it; taller, the list takes the extra height.
-// Lower, the banner, the two text boxes and the list give up height
-// together. The settings of record mode stand in the Template group, across
+// and the status line fill it; taller, the text boxes and the list share
+// the extra height. Lower, the banner, the two text boxes and the list give
+// up height together; the banner folds away where the boxes would be
+// short (CWindowLayout). The user moves the border under the groups and
+// the one between them (the splitters, in the gaps there). The settings of record mode stand in the Template group, across
 // from "Parse Data From This Edit Box" in the Data group: the settings row
 // has no room left, and another row would move the boxes.
 const CDialogTemplate kMainDialog = {
@@ -82,11 +84,15 @@ const CDialogTemplate kMainDialog = {
          nullptr, 8, 416, 440, 12, 0, "IDC_STATUS_TEXT", 0, 100},
         {IDC_BUTTON_GOTO_LINE, EControlKind::PushButton, CS_TABSTOP, "&Go to Line", 453, 416, 64,
          12, 0, "IDC_BUTTON_GOTO_LINE", 100, 0},
+        {IDC_SPLIT_ROWS, EControlKind::Splitter, CS_NONE, "Border under the text boxes", 7, 264,
+         510, 5, 0, "IDC_SPLIT_ROWS", 0, 100},
+        {IDC_SPLIT_COLUMNS, EControlKind::Splitter, CS_NONE, "Border between the text boxes", 253,
+         98, 2, 166, 0, "IDC_SPLIT_COLUMNS", 50, 0},
     },
     {
-        {6, 76, 0, 24},    // the banner
-        {137, 260, 0, 44}, // the template and data boxes
-        {269, 413, 1, 60}, // the result list
+        {6, 76, 0, 24, true}, // the banner
+        {137, 260, 1, 44},    // the template and data boxes
+        {269, 413, 1, 60},    // the result list
     },
 };
 
@@ -152,6 +158,7 @@ const CMenuTemplate kMainMenu = {
         {"&View",
          {
              {"Live &Preview", ID_VIEW_LIVEPREVIEW, "ID_VIEW_LIVEPREVIEW", nullptr, 0, true, true},
+             {"&Banner", ID_VIEW_BANNER, "ID_VIEW_BANNER", nullptr, 0, true, true},
          }},
         {"&Help",
          {

@@ -90,6 +90,7 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_WM_HELPINFO(&CMainDlg::OnHelpInfo),
         ON_BN_CLICKED(IDC_BUTTON_GOTO_LINE, &CMainDlg::OnGoToLine),
         ON_COMMAND(ID_VIEW_LIVEPREVIEW, &CMainDlg::OnLivePreview),
+        ON_COMMAND(ID_VIEW_BANNER, &CMainDlg::OnViewBanner),
         END_MESSAGE_MAP(),
     };
     return kMap;
@@ -162,6 +163,7 @@ bool CMainDlg::OnInitDialog()
     UpdateData(false);
     AcceptFileDrops();
     SetUpReportAndPreview();
+    m_bannerFold.Attach(this, IDC_EDIT_TEMPLATE, ID_VIEW_BANNER);
     return true;
 }
 
@@ -288,6 +290,8 @@ void CMainDlg::OnLivePreview()
     if (m_pPreview != nullptr)
         m_pPreview->SetEnabled(m_bLivePreview);
 }
+
+void CMainDlg::OnViewBanner() { m_bannerFold.Toggle(); }
 
 void CMainDlg::OnSkipLines()
 {

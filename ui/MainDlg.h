@@ -2,6 +2,7 @@
 // The main window: the parse settings, the template and data texts with
 // their file paths, the result list and every command on them.
 
+#include "BannerFold.h"
 #include "BannerLink.h"
 #include "ListPrinter.h"
 #include "ParseStatus.h"
@@ -53,6 +54,7 @@ public:
     void OnLivePreview();
     void OnSkipLines();
     void OnFormulasAsText();
+    void OnViewBanner();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.
@@ -96,6 +98,8 @@ public:
     // The status line under the list.
     CParseStatus m_status;
     bool m_bLivePreview = true;
+    // View > Banner, and the banner folded where the window is low.
+    CBannerFold m_bannerFold;
 
     // The live preview of the template on the data box (never nullptr once
     // the window is built).

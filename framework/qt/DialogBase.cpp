@@ -131,6 +131,12 @@ void CDialogBase::keyPressEvent(QKeyEvent* pEvent)
     QDialog::keyPressEvent(pEvent);
 }
 
+void CDialogBase::ApplyLayout()
+{
+    if (m_pClient != nullptr)
+        m_layout.Apply(m_pClient->size());
+}
+
 bool CDialogBase::UpdateData(bool bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);

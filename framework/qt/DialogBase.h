@@ -95,6 +95,10 @@ public:
     // The area below the menu bar that holds the controls.
     QWidget* GetClient() const { return m_pClient; }
     const CDialogLayout& Layout() const { return m_layout; }
+    // The layout to change (folds, borders); ApplyLayout places the
+    // controls by it again.
+    CDialogLayout& Layout() { return m_layout; }
+    void ApplyLayout();
     bool IsResizable() const { return m_bResizable; }
     // A new pop-up menu made from one pop-up of a menu resource; its items
     // send their commands to this dialog (an item of the menu bar is shown

@@ -6,9 +6,12 @@
 #include "MultiLineEdit.h"
 #include "PictureControl.h"
 #include "ResourceImages.h"
+#include "SplitHandle.h"
 #include "res/ResourceTypes.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,17 @@ void FitTextToWidth(QWidget* pWidget)
         if (pWidget->sizeHint().width() <= pWidget->width())
             return;
     }
+}
+
+// The desktop's fixed-width face at the dialog font's size, so that text
+// set out in columns keeps them; tabs every eight characters, as a
+// terminal shows them.
+void SetFixedFont(QPlainTextEdit* pEdit)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(pEdit->font().pointSizeF());
+    pEdit->setFont(font);
+    pEdit->setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -64,6 +78,8 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
                                                                           : Qt::ScrollBarAlwaysOff);
             pEdit->setVerticalScrollBarPolicy((ctl.nStyle & CS_VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                         : Qt::ScrollBarAlwaysOff);
+            if (ctl.nStyle & CS_FIXEDFONT)
+                SetFixedFont(pEdit);
             return pEdit;
         }
         return new QLineEdit(m_pClient);
@@ -112,6 +128,11 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
         pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return pLabel;
     }
+    case EControlKind::Splitter: {
+        auto* pHandle = new CSplitHandle(ctl.cx > ctl.cy, m_pClient);
+        pHandle->setAccessibleName(caption);
+        return pHandle;
+    }
     }
     return nullptr;
 }
@@ -126,7 +147,8 @@ QSize CDialogBuilder::MinimumControlSize(const CControlTemplate& ctl, const QWid
         nChars = 24;
     else if (ctl.kind == EControlKind::Edit && (ctl.nStyle & CS_MULTILINE))
         nChars = 16;
-    else if (ctl.kind == EControlKind::Bitmap || ctl.kind == EControlKind::GroupBox)
+    else if (ctl.kind == EControlKind::Bitmap || ctl.kind == EControlKind::GroupBox ||
+             ctl.kind == EControlKind::Splitter)
         nChars = 0;
     return QSize(std::max(nChars * m_pDialog->BaseUnitX(), pWidget->minimumSizeHint().width()), 0);
 }
@@ -139,7 +161,7 @@ void CDialogBuilder::PlaceControls(const CDialogTemplate& tmpl,
     for (const CStripTemplate& strip : tmpl.strips)
         layout.AddStrip(m_pDialog->MapDialogPoint(0, strip.nTop).y(),
                         m_pDialog->MapDialogPoint(0, strip.nBottom).y(), strip.nGrow,
-                        m_pDialog->MapDialogPoint(0, strip.nMinHeight).y());
+                        m_pDialog->MapDialogPoint(0, strip.nMinHeight).y(), strip.bFolds);
     for (size_t i = 0; i < widgets.size(); ++i) {
         const CControlTemplate& ctl = tmpl.controls[i];
         CDialogLayout::CItem item;
@@ -149,6 +171,10 @@ void CDialogBuilder::PlaceControls(const CDialogTemplate& tmpl,
         // An icon takes the size of its picture, as on the platform.
         if (ctl.kind == EControlKind::Icon)
             extent = QPoint(32, 32);
+        // A border fills its gap exactly, whatever the rounding of the
+        // controls' own sizes.
+        if (ctl.kind == EControlKind::Splitter)
+            extent = m_pDialog->MapDialogPoint(ctl.x + ctl.cx, ctl.y + ctl.cy) - topLeft;
         item.rect = QRect(topLeft, QSize(extent.x(), extent.y()));
         item.nMoveX = ctl.nMoveX;
         item.nSizeX = ctl.nSizeX;
@@ -157,6 +183,7 @@ void CDialogBuilder::PlaceControls(const CDialogTemplate& tmpl,
         // A label that cuts its text keeps its rectangle.
         item.bText = (ctl.kind == EControlKind::Label && !(ctl.nStyle & CS_ENDELLIPSIS)) ||
             ctl.kind == EControlKind::CheckBox;
+        item.bSplit = ctl.kind == EControlKind::Splitter;
         layout.Add(item);
     }
     layout.MakeRoomForText(std::max(1, m_pDialog->BaseUnitX() / 2));
@@ -170,6 +197,30 @@ void CDialogBuilder::PlaceControls(const CDialogTemplate& tmpl,
             FitTextToWidth(widgets[i]);
     }
     m_pClient->setMinimumSize(layout.MinimumSize());
+    ConnectSplitHandles(widgets, layout);
+}
+
+void CDialogBuilder::ConnectSplitHandles(const std::vector<QWidget*>& widgets,
+                                         CDialogLayout& layout)
+{
+    QWidget* pClient = m_pClient;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        auto* pHandle = qobject_cast<CSplitHandle*>(widgets[i]);
+        if (pHandle == nullptr)
+            continue;
+        // Above the frames of the groups beside it, so that it gets the
+        // pointer all along its gap.
+        pHandle->raise();
+        QObject::connect(pHandle, &CSplitHandle::Dragged, pClient,
+                         [&layout, pClient, i](int nDelta) {
+                             layout.DragSplit(i, nDelta, pClient->size());
+                             layout.Apply(pClient->size());
+                         });
+        QObject::connect(pHandle, &CSplitHandle::ResetRequested, pClient, [&layout, pClient, i] {
+            layout.ResetSplit(i);
+            layout.Apply(pClient->size());
+        });
+    }
 }
 
 void CDialogBuilder::SetUpFocus(const CDialogTemplate& tmpl, const std::vector<QWidget*>& widgets)

@@ -48,6 +48,8 @@ private:
     QSize MinimumControlSize(const CControlTemplate& ctl, const QWidget* pWidget) const;
     void PlaceControls(const CDialogTemplate& tmpl, const std::vector<QWidget*>& widgets,
                        CDialogLayout& layout);
+    // A drag of a border moves it in the layout and places the controls.
+    void ConnectSplitHandles(const std::vector<QWidget*>& widgets, CDialogLayout& layout);
     void SetUpFocus(const CDialogTemplate& tmpl, const std::vector<QWidget*>& widgets);
 
     IDialogHost* m_pDialog;

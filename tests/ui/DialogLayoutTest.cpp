@@ -112,7 +112,7 @@ TEST_F(WindowLayout, OpensAtItsLayoutSizeOrFitsItsScreen)
     ExpectCleanLayout(Client(), "as opened");
 }
 
-TEST_F(WindowLayout, TheGroupsShareExtraWidthAndTheListTakesExtraHeight)
+TEST_F(WindowLayout, TheGroupsShareExtraWidthAndTheBoxesAndTheListExtraHeight)
 {
     const QSize base = m_dlg.Layout().BaseSize();
     ResizeClient(base);
@@ -121,13 +121,13 @@ TEST_F(WindowLayout, TheGroupsShareExtraWidthAndTheListTakesExtraHeight)
     const QMap<QString, QRect> after = Geometries(Client());
 
     const QRect list = after["IDC_LIST_RESULT"];
-    EXPECT_EQ(list.top(), before["IDC_LIST_RESULT"].top());
-    EXPECT_EQ(list.height(), before["IDC_LIST_RESULT"].height() + 200);
+    EXPECT_EQ(list.top(), before["IDC_LIST_RESULT"].top() + 100);
+    EXPECT_EQ(list.height(), before["IDC_LIST_RESULT"].height() + 100);
     EXPECT_EQ(list.width(), before["IDC_LIST_RESULT"].width() + 300);
     for (const char* pszGroup : {"groupTemplate", "groupData"})
         EXPECT_EQ(after[pszGroup].width(), before[pszGroup].width() + 150) << pszGroup;
     EXPECT_EQ(after["groupData"].left(), before["groupData"].left() + 150);
-    EXPECT_EQ(after["IDC_EDIT_TEMPLATE"].height(), before["IDC_EDIT_TEMPLATE"].height());
+    EXPECT_EQ(after["IDC_EDIT_TEMPLATE"].height(), before["IDC_EDIT_TEMPLATE"].height() + 100);
     EXPECT_EQ(after["IDC_EDIT_DATA"].width(), before["IDC_EDIT_DATA"].width() + 150);
     EXPECT_EQ(after["IDC_BUTTON_PARSE"].right(), before["IDC_BUTTON_PARSE"].right() + 300);
     EXPECT_EQ(after["IDC_BUTTON_LOAD_DATA"].right(), before["IDC_BUTTON_LOAD_DATA"].right() + 300);
