@@ -4,8 +4,8 @@
 namespace {
 
 constexpr unsigned kSingleLineEdit = CS_AUTOHSCROLL | CS_BORDER | CS_TABSTOP;
-constexpr unsigned kMultiLineEdit = CS_MULTILINE | CS_WANTRETURN | CS_HSCROLL | CS_VSCROLL |
-    CS_BORDER | CS_TABSTOP | CS_FIXEDFONT;
+constexpr unsigned kMultiLineEdit =
+    CS_MULTILINE | CS_WANTRETURN | CS_HSCROLL | CS_VSCROLL | CS_BORDER | CS_TABSTOP | CS_FIXEDFONT;
 
 // The main window: the banner, the settings row, the two text groups, the
 // result list and, under it, the status line that tells what the last Parse

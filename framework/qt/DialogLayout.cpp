@@ -331,8 +331,8 @@ void CDialogLayout::PlaceRowSplit(size_t nSplit, double dShare, CPlacement& plac
     const int nTotal = nBaseAbove + place.deltas[nAbove] + nBaseBelow + place.deltas[nBelow];
     if (nTotal < above.nMinHeight + below.nMinHeight)
         return;
-    const int nHeight = std::clamp(static_cast<int>(std::lround(dShare * nTotal)),
-                                   above.nMinHeight, nTotal - below.nMinHeight);
+    const int nHeight = std::clamp(static_cast<int>(std::lround(dShare * nTotal)), above.nMinHeight,
+                                   nTotal - below.nMinHeight);
     place.deltas[nAbove] = nHeight - nBaseAbove;
     place.deltas[nBelow] = nTotal - nHeight - nBaseBelow;
 }
@@ -376,8 +376,7 @@ void CDialogLayout::DragSplit(size_t nItem, int nDelta, const QSize& client)
         const int nTotal = nHeight + below.nBottom - below.nTop + place.deltas[nBelow];
         if (nTotal <= 0 || nTotal < above.nMinHeight + below.nMinHeight)
             return;
-        const int nNew =
-            std::clamp(nHeight + nDelta, above.nMinHeight, nTotal - below.nMinHeight);
+        const int nNew = std::clamp(nHeight + nDelta, above.nMinHeight, nTotal - below.nMinHeight);
         m_shares[nItem] = static_cast<double>(nNew) / nTotal;
         return;
     }
@@ -418,10 +417,7 @@ void CDialogLayout::Apply(const QSize& client) const
     }
 }
 
-bool CDialogLayout::IsValidAt(const QSize& client) const
-{
-    return IsValidIn(Place(client, true));
-}
+bool CDialogLayout::IsValidAt(const QSize& client) const { return IsValidIn(Place(client, true)); }
 
 bool CDialogLayout::IsValidIn(const CPlacement& place) const
 {

@@ -119,8 +119,7 @@ private:
     void PlaceRowSplit(size_t nSplit, double dShare, CPlacement& place) const;
     void PlaceColumnSplit(size_t nSplit, double dShare, CPlacement& place) const;
     // The strips above and below a row split; false when it has none.
-    bool SplitStrips(size_t nSplit, const CPlacement& place, size_t& nAbove,
-                     size_t& nBelow) const;
+    bool SplitStrips(size_t nSplit, const CPlacement& place, size_t& nAbove, size_t& nBelow) const;
     bool IsRowSplit(size_t nItem) const;
     bool InFoldingStrip(size_t nItem) const;
     bool IsFoldedItem(size_t nItem, const CPlacement& place) const;

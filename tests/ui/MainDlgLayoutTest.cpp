@@ -68,8 +68,8 @@ TEST(DialogLayoutSplits, BordersMoveWithinLimitsKeepTheirShareAndTheBannerFolds)
         QRect left, right, list;
     };
     const CCase kCases[] = {
-        {"as laid out", 0, 0, false, QSize(200, 200), QRect(0, 40, 95, 60),
-         QRect(105, 40, 95, 60), QRect(0, 110, 200, 80)},
+        {"as laid out", 0, 0, false, QSize(200, 200), QRect(0, 40, 95, 60), QRect(105, 40, 95, 60),
+         QRect(0, 110, 200, 80)},
         {"taller: boxes and list share", 0, 0, false, QSize(200, 300), QRect(0, 40, 95, 110),
          QRect(105, 40, 95, 110), QRect(0, 160, 200, 130)},
         {"row border down", 30, 0, false, QSize(200, 200), QRect(0, 40, 95, 90),
@@ -78,8 +78,8 @@ TEST(DialogLayoutSplits, BordersMoveWithinLimitsKeepTheirShareAndTheBannerFolds)
          QRect(0, 40, 95, 110), QRect(105, 40, 95, 110), QRect(0, 160, 200, 30)},
         {"row border up to the boxes' least height", -100, 0, false, QSize(200, 200),
          QRect(0, 40, 95, 20), QRect(105, 40, 95, 20), QRect(0, 70, 200, 120)},
-        {"row border keeps its share taller", 30, 0, false, QSize(200, 340),
-         QRect(0, 40, 95, 180), QRect(105, 40, 95, 180), QRect(0, 230, 200, 100)},
+        {"row border keeps its share taller", 30, 0, false, QSize(200, 340), QRect(0, 40, 95, 180),
+         QRect(105, 40, 95, 180), QRect(0, 230, 200, 100)},
         {"column border right", 0, 50, false, QSize(200, 200), QRect(0, 40, 145, 60),
          QRect(155, 40, 45, 60), QRect(0, 110, 200, 80)},
         {"column border held by the right box's least width", 0, 150, false, QSize(200, 200),
@@ -165,7 +165,8 @@ protected:
         SCOPED_TRACE(pszWhen);
         const QWidget* pClient = m_dlg.GetClient();
         EXPECT_TRUE(m_dlg.Layout().IsValidAt(pClient->size()));
-        const auto children = pClient->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto children =
+            pClient->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (const QWidget* pA : children) {
             if (!pA->isVisibleTo(pClient))
                 continue;
@@ -201,7 +202,8 @@ TEST_F(MainDlgLayoutTest, TheBordersFollowThePointerKeepTheirShareAndGoBackOnADo
     EXPECT_EQ(Rect(IDC_LIST_RESULT), list.adjusted(0, 40, 0, 0));
     EXPECT_EQ(Rect(IDC_EDIT_TEMPLATE).width(), box.width() - 60);
     EXPECT_EQ(Rect(IDC_EDIT_DATA).left(), data.left() - 60);
-    EXPECT_EQ(Rect(IDC_SPLIT_ROWS).top(), m_dlg.findChild<QWidget*>("groupTemplate")->geometry().bottom() + 1);
+    EXPECT_EQ(Rect(IDC_SPLIT_ROWS).top(),
+              m_dlg.findChild<QWidget*>("groupTemplate")->geometry().bottom() + 1);
     ExpectNoOverlap("after the drags");
 
     // Larger, the boxes keep their part of the height and the template
@@ -213,8 +215,7 @@ TEST_F(MainDlgLayoutTest, TheBordersFollowThePointerKeepTheirShareAndGoBackOnADo
     EXPECT_NEAR(double(Rect(IDC_EDIT_TEMPLATE).height()) /
                     (Rect(IDC_EDIT_TEMPLATE).height() + Rect(IDC_LIST_RESULT).height()),
                 dShare, 0.02);
-    EXPECT_NEAR(double(Rect(IDC_SPLIT_COLUMNS).left()) / m_dlg.GetClient()->width(), dWidth,
-                0.01);
+    EXPECT_NEAR(double(Rect(IDC_SPLIT_COLUMNS).left()) / m_dlg.GetClient()->width(), dWidth, 0.01);
     ExpectNoOverlap("larger");
 
     // Dragged past every limit, every control keeps its least size.
