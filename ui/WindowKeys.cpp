@@ -50,32 +50,34 @@ CWindowKeys::CWindowKeys(CDialogBase& dlg) : m_dlg(dlg)
             pParse->setShortcuts(keys);
         }
     }
-    // A key that no control takes comes to the window last.
-    m_dlg.installEventFilter(this);
+    // Escape is caught where it is delivered first, which tells the box it
+    // was meant for; a key that no control takes goes on to the window.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool CWindowKeys::KeepsEscape(bool bAutoRepeat) const
+bool CWindowKeys::KeepsEscape(const QWidget* pTarget, bool bAutoRepeat) const
 {
     if (bAutoRepeat || QApplication::mouseButtons() != Qt::NoButton)
         return true;
     if (m_dlg.GetMenuBar() != nullptr && m_dlg.GetMenuBar()->activeAction() != nullptr)
         return true;
-    const QWidget* pFocus = QApplication::focusWidget();
-    return qobject_cast<const QLineEdit*>(pFocus) != nullptr ||
-        qobject_cast<const QPlainTextEdit*>(pFocus) != nullptr ||
-        qobject_cast<const QTextEdit*>(pFocus) != nullptr ||
-        qobject_cast<const QAbstractSpinBox*>(pFocus) != nullptr;
+    return qobject_cast<const QLineEdit*>(pTarget) != nullptr ||
+        qobject_cast<const QPlainTextEdit*>(pTarget) != nullptr ||
+        qobject_cast<const QTextEdit*>(pTarget) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(pTarget) != nullptr;
 }
 
 bool CWindowKeys::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched != &m_dlg || pEvent->type() != QEvent::KeyPress)
-        return QObject::eventFilter(pWatched, pEvent);
-    auto* pKey = static_cast<QKeyEvent*>(pEvent);
-    // An open pop-up menu is closed by the window's own handling.
-    if (pKey->key() != Qt::Key_Escape || QApplication::activePopupWidget() != nullptr)
+    if (pEvent->type() != QEvent::KeyPress || !pWatched->isWidgetType())
         return false;
-    if (!KeepsEscape(pKey->isAutoRepeat()))
+    auto* pKey = static_cast<QKeyEvent*>(pEvent);
+    const auto* pTarget = static_cast<const QWidget*>(pWatched);
+    // An open pop-up menu is closed by the window's own handling.
+    if (pKey->key() != Qt::Key_Escape || pTarget->window() != &m_dlg ||
+        QApplication::activePopupWidget() != nullptr)
+        return false;
+    if (!KeepsEscape(pTarget, pKey->isAutoRepeat()))
         return false;
     pKey->accept();
     return true;

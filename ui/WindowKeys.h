@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDialogBase;
+class QWidget;
 
 class CWindowKeys final : public QObject
 {
@@ -35,8 +36,8 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    // Whether an Escape pressed now is kept from the window.
-    bool KeepsEscape(bool bAutoRepeat) const;
+    // Whether an Escape pressed now in pTarget is kept from the window.
+    bool KeepsEscape(const QWidget* pTarget, bool bAutoRepeat) const;
 
     CDialogBase& m_dlg;
 };

@@ -212,7 +212,7 @@ TEST_F(MainDlgTest, RightClickOpensTheFileMenuAndItsItemsWork)
     CListView* pView = View();
     const QRect rect = pView->visualRect(pView->model()->index(5, 0));
     QTest::mouseClick(pView->viewport(), Qt::RightButton, {}, rect.center());
-    EXPECT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown.size(), 12);
     EXPECT_EQ(shown.first(), "Copy &Row");
     EXPECT_EQ(shown.last(), "&Close...");
     // The right click selected row 5, and Copy Row copied it.
