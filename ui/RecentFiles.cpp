@@ -47,14 +47,19 @@ void CRecentFiles::Load()
     store.endGroup();
 }
 
-void CRecentFiles::Add(EKind kind, const CString& strPath)
+void CRecentFiles::Drop(EKind kind, const CString& strPath)
 {
-    Load();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [&](const CEntry& entry) {
                                        return entry.kind == kind && entry.strPath == strPath;
                                    }),
                     m_entries.end());
+}
+
+void CRecentFiles::Add(EKind kind, const CString& strPath)
+{
+    Load();
+    Drop(kind, strPath);
     m_entries.insert(m_entries.begin(), {kind, strPath});
     if (m_entries.size() > kMaxFiles)
         m_entries.resize(kMaxFiles);
@@ -64,11 +69,7 @@ void CRecentFiles::Add(EKind kind, const CString& strPath)
 void CRecentFiles::Remove(EKind kind, const CString& strPath)
 {
     Load();
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&](const CEntry& entry) {
-                                       return entry.kind == kind && entry.strPath == strPath;
-                                   }),
-                    m_entries.end());
+    Drop(kind, strPath);
     Store();
 }
 

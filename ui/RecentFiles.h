@@ -33,6 +33,7 @@ public:
     static CString StorePath();
 
 private:
+    void Drop(EKind kind, const CString& strPath);
     void Store() const;
 
     std::vector<CEntry> m_entries;
