@@ -9,25 +9,21 @@
 
 namespace {
 
-CString Count(size_t n, const char* pszOne, const char* pszMany)
-{
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
-}
-
-// A count with its thousands set apart by commas, as in 6,782.
-CString Grouped(size_t n)
+// A count with its thousands set apart by group, as in 6,782; an empty
+// group sets nothing between them.
+CString Grouped(size_t n, std::string_view group = ",")
 {
     CString strDigits = std::to_string(n);
-    for (size_t nAt = strDigits.size(); nAt > 3;) {
+    for (size_t nAt = strDigits.size(); nAt > 3 && !group.empty();) {
         nAt -= 3;
-        strDigits.insert(nAt, 1, ',');
+        strDigits.insert(nAt, group);
     }
     return strDigits;
 }
 
-CString GroupedCount(size_t n, const char* pszOne, const char* pszMany)
+CString Count(size_t n, const char* pszOne, const char* pszMany, std::string_view group = {})
 {
-    return Grouped(n) + " " + (n == 1 ? pszOne : pszMany);
+    return Grouped(n, group) + " " + (n == 1 ? pszOne : pszMany);
 }
 
 CString LineRange(size_t nFirst, size_t nLast)
@@ -89,27 +85,27 @@ CString EmptyFieldsSentence(const CParseReport& report)
 }
 
 // What the line walk tells of the lines that did not fit, or nothing.
-CString NotFittingSentence(const CParseReport& report)
+CString NotFittingSentence(const CParseReport& report, std::string_view group)
 {
     if (report.nNotFitting == 0)
         return {};
     CString strText = " " +
         Count(report.nNotFitting, "line did not fit its template line",
-              "lines did not fit their template lines");
+              "lines did not fit their template lines", group);
     if (!report.notFitting.empty())
         strText += "; the first is " + LineNoteText(report.notFitting.front());
     return strText + ".";
 }
 
-CString RecordsSentence(const CParseReport& report, const CString& strFrom)
+CString RecordsSentence(const CParseReport& report, const CString& strFrom, std::string_view group)
 {
     if (report.eEnd == CParseReport::EEnd::TemplateError)
         return "No records" + strFrom + ": template line " +
             std::to_string(report.nTemplateErrorLine) +
             " cannot be read by records: " + report.strTemplateError + ".";
-    CString strText = GroupedCount(report.nRecords, "record", "records") + strFrom;
-    strText += "; " + GroupedCount(report.nSkipped, "line", "lines") + " skipped";
-    strText += "; " + GroupedCount(report.nDropped, "record", "records") + " dropped";
+    CString strText = Count(report.nRecords, "record", "records", group) + strFrom;
+    strText += "; " + Count(report.nSkipped, "line", "lines", group) + " skipped";
+    strText += "; " + Count(report.nDropped, "record", "records", group) + " dropped";
     if (!report.dropped.empty())
         strText += ", the first at " + DropNoteText(report.dropped.front());
     return strText + "." + EmptyFieldsSentence(report);
@@ -251,31 +247,33 @@ void CReportBuilder::TemplateError(size_t nLine, const CString& strError)
 
 namespace {
 
-// The sentence before its control bytes are escaped.
-CString PlainSentence(const CParseReport& report)
+// The sentence before its control bytes are escaped; group as
+// ReportSentence takes it.
+CString PlainSentence(const CParseReport& report, std::string_view group)
 {
     const CString strFrom = report.strSource.empty() ? CString() : " from " + report.strSource;
+    // Record mode has always set its thousands apart.
     if (report.bRecords)
-        return RecordsSentence(report, strFrom);
+        return RecordsSentence(report, strFrom, group.empty() ? "," : group);
     switch (report.eEnd) {
     case CParseReport::EEnd::TooFewLines:
         return "No records" + strFrom + ": the template has " +
-            Count(report.nTemplateLines, "line", "lines") + ", more than the data.";
+            Count(report.nTemplateLines, "line", "lines", group) + ", more than the data.";
     case CParseReport::EEnd::Mismatch:
         return "Stopped at line " + std::to_string(report.nStopLine) + " of the data after " +
-            Count(report.nRecords, "record", "records") + ": the template's line " +
+            Count(report.nRecords, "record", "records", group) + ": the template's line " +
             std::to_string(report.nTemplateLine) + " expects " + Quoted(report.strTemplateText) +
             ", the data has " + Quoted(report.strStopText) + "." + EmptyFieldsSentence(report) +
-            NotFittingSentence(report);
+            NotFittingSentence(report, group);
     case CParseReport::EEnd::EndOfData:
     case CParseReport::EEnd::TemplateError:
         break;
     }
-    CString strLines = Count(report.nLines, "line", "lines");
+    CString strLines = Count(report.nLines, "line", "lines", group);
     if (report.nBlankLines > 0)
-        strLines += ", " + std::to_string(report.nBlankLines) + " blank";
-    return Count(report.nRecords, "record", "records") + " (" + strLines + ")" + strFrom + "." +
-        EmptyFieldsSentence(report) + NotFittingSentence(report);
+        strLines += ", " + Grouped(report.nBlankLines, group) + " blank";
+    return Count(report.nRecords, "record", "records", group) + " (" + strLines + ")" + strFrom +
+        "." + EmptyFieldsSentence(report) + NotFittingSentence(report, group);
 }
 
 // Adds a line of the text report, its control bytes escaped.
@@ -310,12 +308,12 @@ CString ShownText(std::string_view text)
     return strShown;
 }
 
-CString ReportSentence(const CParseReport& report)
+CString ReportSentence(const CParseReport& report, std::string_view group)
 {
     // The warning comes first, where the status line does not cut it off.
     const CString strWarning =
         report.strWarning.empty() ? CString() : "Warning: " + report.strWarning + ". ";
-    return ShownText(strWarning + PlainSentence(report));
+    return ShownText(strWarning + PlainSentence(report, group));
 }
 
 CString ReportText(const CParseReport& report)

@@ -119,8 +119,11 @@ private:
 CString ShownText(std::string_view text);
 
 // One sentence for the window's status line, naming the source; its data
-// text is shown as ShownText gives it.
-CString ReportSentence(const CParseReport& report);
+// text is shown as ShownText gives it. A non-empty group is set between the
+// thousands of every count (not of a line's number): "1,020,218 records".
+// Without one, the counts of record mode are grouped by commas and those of
+// the line walk are not.
+CString ReportSentence(const CParseReport& report, std::string_view group = {});
 // A short block of lines for a terminal, each as ShownText gives it.
 CString ReportText(const CParseReport& report);
 // One JSON object (one line), for scripts.

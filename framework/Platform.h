@@ -26,6 +26,9 @@ enum class EMessageIcon { Stop, Exclamation, Information, Question };
 // The answers to the question whether rows go into a file or replace it.
 enum class EAddOrReplace { Add, Replace, Cancel };
 
+// The answers to the question whether work is saved before it is lost.
+enum class ESaveDiscard { Save, Discard, Cancel };
+
 class IMessageBox
 {
 public:
@@ -47,6 +50,15 @@ public:
     {
         Show(strQuestion, EMessageIcon::Question);
         return EAddOrReplace::Cancel;
+    }
+    // Asks with Save, Discard and Cancel whether work is saved before it is
+    // lost; Save is the default and Escape answers Cancel. A box that cannot
+    // take an answer shows the question and answers Cancel, which keeps the
+    // work.
+    virtual ESaveDiscard AskSaveDiscard(const CString& strQuestion)
+    {
+        Show(strQuestion, EMessageIcon::Question);
+        return ESaveDiscard::Cancel;
     }
 };
 

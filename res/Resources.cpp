@@ -144,6 +144,8 @@ const CMenuTemplate kMainMenu = {
               nullptr, 0},
              {nullptr, 0, nullptr, nullptr, 0},
              {"Load &Template", ID_FILE_LOADTEMPLATE, "ID_FILE_LOADTEMPLATE", "Ctrl+Shift+O", 0},
+             {"Sa&ve Template", ID_FILE_SAVETEMPLATE, "ID_FILE_SAVETEMPLATE", "Ctrl+Shift+S", 0},
+             {"Save Te&mplate As...", ID_FILE_SAVETEMPLATEAS, "ID_FILE_SAVETEMPLATEAS", nullptr, 0},
              {"&Load Data", ID_FILE_LOADDATA, "ID_FILE_LOADDATA", "Ctrl+O", 0},
              {nullptr, 0, nullptr, nullptr, 0},
              {"&Close...", ID_FILE_CLOSE, "ID_FILE_CLOSE", "Ctrl+Q", 0},

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
@@ -105,6 +106,11 @@ CHelpWindow::CHelpWindow(QWidget* pParent)
     pLayout->setSpacing(0);
     pLayout->addLayout(pButtons);
     pLayout->addWidget(m_pBrowser, 1);
+
+    // Escape and Ctrl+W close the window, as they close a viewer's window.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
 
     connect(m_pBack, &QToolButton::clicked, m_pBrowser, &QTextBrowser::backward);
     connect(m_pForward, &QToolButton::clicked, m_pBrowser, &QTextBrowser::forward);

@@ -4,6 +4,8 @@
 #include "AboutDlg.h"
 #include "HelpPath.h"
 #include "ParsePreview.h"
+#include "WindowDocuments.h"
+#include "WindowKeys.h"
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
 #include "engine/ParseReport.h"
@@ -31,10 +33,6 @@
 namespace {
 const char* const kTableName = "KorvaneData";
 const char* const kPrintTitle = "Data List";
-// All Files too: logs, system files and text without an extension are
-// common inputs on Linux.
-const char* const kOpenFilter = "Text Files (*.txt)|*.txt|All Files (*)|*||";
-
 // The first local file of a drag, or the empty string.
 CString DraggedFile(const QMimeData* pData)
 {
@@ -91,6 +89,8 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_BN_CLICKED(IDC_BUTTON_GOTO_LINE, &CMainDlg::OnGoToLine),
         ON_COMMAND(ID_VIEW_LIVEPREVIEW, &CMainDlg::OnLivePreview),
         ON_COMMAND(ID_VIEW_BANNER, &CMainDlg::OnViewBanner),
+        ON_COMMAND(ID_FILE_SAVETEMPLATE, &CMainDlg::OnSaveTemplate),
+        ON_COMMAND(ID_FILE_SAVETEMPLATEAS, &CMainDlg::OnSaveTemplateAs),
         END_MESSAGE_MAP(),
     };
     return kMap;
@@ -99,6 +99,7 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
 void CMainDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialogBase::DoDataExchange(pDX);
+    const CParseStatus::CQuiet quiet(m_status, !pDX->m_bSaveAndValidate);
     DDX_Control(pDX, IDC_BANNER, m_bannerLink);
     DDX_Control(pDX, IDC_LIST_RESULT, m_listResult);
     DDX_Text(pDX, IDC_EDIT_DATA, m_strDataText);
@@ -164,6 +165,13 @@ bool CMainDlg::OnInitDialog()
     AcceptFileDrops();
     SetUpReportAndPreview();
     m_bannerFold.Attach(this, IDC_EDIT_TEMPLATE, ID_VIEW_BANNER);
+    m_pDocuments = std::make_unique<CWindowDocuments>(
+        *this, m_status,
+        CWindowDocuments::CTemplateMembers{m_strTemplatePath, m_strLoadedTemplate,
+                                           m_strLoadedTemplateFile});
+    m_pDocuments->Attach([this] { return QueryDiscardRows(); },
+                         [this](bool bTemplate, auto& strPath) { LoadFile(bTemplate, strPath); });
+    m_pKeys = std::make_unique<CWindowKeys>(*this);
     return true;
 }
 
@@ -223,7 +231,7 @@ bool CMainDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     pDrop->setDropAction(Qt::CopyAction);
     pDrop->accept();
     if (type == QEvent::Drop)
-        LoadDroppedFile(target, strFile);
+        LoadFile(target == EDropTarget::Template, strFile);
     return true;
 }
 
@@ -238,13 +246,16 @@ CMainDlg::EDropTarget CMainDlg::DropTargetAt(const QPoint& ptClient) const
     return EDropTarget::None;
 }
 
-void CMainDlg::LoadDroppedFile(EDropTarget target, const CString& strPath)
+void CMainDlg::LoadFile(bool bTemplate, const CString& strPath)
 {
-    LoadTextFileFrom(strPath, target == EDropTarget::Template ? TemplateSlot() : DataSlot());
+    if (m_pDocuments->QueryLoad(bTemplate))
+        LoadTextFileFrom(strPath, bTemplate ? TemplateSlot() : DataSlot());
 }
 
 void CMainDlg::OnParseData()
 {
+    if (!m_pDocuments->QueryReplaceRows())
+        return;
     CWaitCursor wait;
     UpdateData(true);
     OnDeleteListContent();
@@ -306,7 +317,7 @@ bool CMainDlg::OpenTextFile(CString& strPath)
     const CString strCurrentDir = platform::GetCurrentDirectory();
     CFileDialogRequest request;
     request.bOpen = true;
-    request.strFilter = kOpenFilter;
+    request.strFilter = CWindowDocuments::kTextFileFilter;
     request.strInitialDir = strPath;
     request.bOverwritePrompt = true;
     const CFileDialogResult chosen = platform::FileDialog().Run(request);
@@ -330,6 +341,8 @@ CMainDlg::CTextSlot CMainDlg::DataSlot()
 
 void CMainDlg::LoadTextFile(const CTextSlot& slot)
 {
+    if (!m_pDocuments->QueryLoad(&slot.strPath == &m_strTemplatePath))
+        return;
     UpdateData(true);
     CString strChosen = slot.strPath;
     if (OpenTextFile(strChosen))
@@ -344,7 +357,8 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
     CWaitCursor wait;
     CString strText;
     CString strError;
-    if (CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError, slot.limits)) {
+    const bool bLoaded = CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError, slot.limits);
+    if (bLoaded) {
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
@@ -353,11 +367,17 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
     }
     UpdateData(false);
+    if (bLoaded)
+        m_pDocuments->Loaded(&slot.strPath == &m_strTemplatePath, strChosen);
 }
 
 void CMainDlg::OnLoadTemplate() { LoadTextFile(TemplateSlot()); }
 
 void CMainDlg::OnLoadData() { LoadTextFile(DataSlot()); }
+
+void CMainDlg::OnSaveTemplate() { m_pDocuments->SaveTemplate(); }
+
+void CMainDlg::OnSaveTemplateAs() { m_pDocuments->SaveTemplateAs(); }
 
 void CMainDlg::OnRclickList(const CNotify& notify, long* pResult)
 {
@@ -445,7 +465,7 @@ void CMainDlg::OnCloseCmd() { OnCancel(); }
 
 void CMainDlg::OnCancel()
 {
-    if (QueryDiscardRows())
+    if (m_pDocuments == nullptr || m_pDocuments->QueryClose())
         CDialogBase::OnCancel();
 }
 

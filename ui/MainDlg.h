@@ -16,6 +16,8 @@
 #include <memory>
 
 class CParsePreview;
+class CWindowDocuments;
+class CWindowKeys;
 
 class CMainDlg : public CDialogBase
 {
@@ -55,6 +57,8 @@ public:
     void OnSkipLines();
     void OnFormulasAsText();
     void OnViewBanner();
+    void OnSaveTemplate();
+    void OnSaveTemplateAs();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.
@@ -104,13 +108,16 @@ public:
     // The live preview of the template on the data box (never nullptr once
     // the window is built).
     CParsePreview* GetPreview() const { return m_pPreview.get(); }
+    // The template's file, the title, recent files and the questions before
+    // work is lost (never nullptr once the window is built).
+    CWindowDocuments* GetDocuments() const { return m_pDocuments.get(); }
 
 protected:
     const CMessageEntry* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
-    // Escape, Close and the window's close button: asks before rows that
-    // were not kept are lost.
+    // Escape, Close and the window's close button: asks before edits of the
+    // template or rows that were not kept are lost.
     void OnCancel() override;
     // Catches files dragged onto the two text groups.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -140,10 +147,14 @@ private:
     // dropped on the Data group as Load Data does.
     void AcceptFileDrops();
     EDropTarget DropTargetAt(const QPoint& ptClient) const;
-    void LoadDroppedFile(EDropTarget target, const CString& strPath);
+    // Loads a file (dropped, or a recent one) as Load Template (bTemplate)
+    // or Load Data does once it is chosen, after asking before work is lost.
+    void LoadFile(bool bTemplate, const CString& strPath);
     // The status line, the live preview and the source of a run.
     void SetUpReportAndPreview();
     void ShowParseReport(const CParseReport& report);
 
     std::unique_ptr<CParsePreview> m_pPreview;
+    std::unique_ptr<CWindowDocuments> m_pDocuments;
+    std::unique_ptr<CWindowKeys> m_pKeys;
 };

@@ -5,6 +5,11 @@
 #include "framework/qt/MultiLineEdit.h"
 #include "framework/qt/QtString.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 
 #include <string>
@@ -30,30 +35,85 @@ CString CParseStatus::Sentence(const CParseReport& report, bool bBoxesIgnored)
 {
     // The reason a changed template seems to do nothing comes first, where
     // the line does not cut it off.
-    CString strSentence = ReportSentence(report);
+    CString strSentence = ReportSentence(report, GroupSeparator());
     if (!report.bRecords && report.nNotFitting > 0)
         strSentence += kSkipLinesHint;
     return bBoxesIgnored ? "Parsed the loaded files, not the edited boxes: " + strSentence
                          : strSentence;
 }
 
+CString CParseStatus::GroupSeparator()
+{
+    const CString strSeparator = FromQt(QLocale().groupSeparator());
+    return strSeparator.empty() ? CString(",") : strSeparator;
+}
+
 void CParseStatus::Show(const CParseReport& report, bool bBoxesIgnored, bool bInBox)
 {
     m_nFaultLine = bInBox ? report.FirstFaultLine() : 0;
-    if (m_pText != nullptr)
-        m_pText->setText(ToQt(Sentence(report, bBoxesIgnored)));
-    if (m_pGoTo != nullptr)
-        m_pGoTo->setVisible(m_nFaultLine > 0);
+    m_strSentence = Sentence(report, bBoxesIgnored);
+    m_bStale = false;
+    ShowSentence();
 }
 
 void CParseStatus::Clear()
 {
     m_nFaultLine = 0;
-    if (m_pText != nullptr)
-        m_pText->setText(QString());
-    if (m_pGoTo != nullptr)
-        m_pGoTo->setVisible(false);
+    m_strSentence.clear();
+    m_bStale = false;
+    ShowSentence();
 }
+
+void CParseStatus::MarkStale(bool bDataReplaced)
+{
+    if (m_bQuiet || m_strSentence.empty())
+        return;
+    if (bDataReplaced)
+        m_nFaultLine = 0;
+    m_bStale = true;
+    ShowSentence();
+}
+
+void CParseStatus::ShowSentence()
+{
+    if (m_pText != nullptr) {
+        m_pText->setText(ToQt(m_bStale ? m_strSentence + kStaleNote : m_strSentence));
+        // Greyed as a disabled label is, yet still showing its tooltip.
+        QPalette palette;
+        if (m_bStale) {
+            palette = m_pText->palette();
+            for (const auto group : {QPalette::Active, QPalette::Inactive})
+                palette.setColor(group, m_pText->foregroundRole(),
+                                 palette.color(QPalette::Disabled, m_pText->foregroundRole()));
+        }
+        m_pText->setPalette(palette);
+    }
+    if (m_pGoTo != nullptr)
+        m_pGoTo->setVisible(m_nFaultLine > 0);
+}
+
+void CParseStatus::WatchInputs(const std::vector<QObject*>& inputs)
+{
+    const auto mark = [this] { MarkStale(false); };
+    for (QObject* pInput : inputs) {
+        if (pInput == nullptr || m_pText == nullptr)
+            continue;
+        if (auto* pEdit = qobject_cast<QPlainTextEdit*>(pInput))
+            QObject::connect(pEdit, &QPlainTextEdit::textChanged, m_pText, mark);
+        else if (auto* pLine = qobject_cast<QLineEdit*>(pInput))
+            QObject::connect(pLine, &QLineEdit::textChanged, m_pText, mark);
+        else if (auto* pCheck = qobject_cast<QCheckBox*>(pInput))
+            QObject::connect(pCheck, &QCheckBox::toggled, m_pText, mark);
+    }
+}
+
+CParseStatus::CQuiet::CQuiet(CParseStatus& status, bool bQuiet)
+    : m_status(status), m_bWas(status.m_bQuiet)
+{
+    m_status.m_bQuiet = m_bWas || bQuiet;
+}
+
+CParseStatus::CQuiet::~CQuiet() { m_status.m_bQuiet = m_bWas; }
 
 CString CParseStatus::GetText() const
 {

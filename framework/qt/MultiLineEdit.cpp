@@ -20,9 +20,15 @@ CMultiLineEdit::CMultiLineEdit(QWidget* pParent) : QPlainTextEdit(pParent)
 
 void CMultiLineEdit::SetText(const CString& text)
 {
-    // Putting a large text back unchanged would cost a full relayout.
+    // Putting a large text back unchanged would cost a full relayout; an
+    // edited text put back unchanged keeps its cursor and its undo steps.
     if (m_bHaveText && text == m_strShown)
         return;
+    if (!m_bHaveText && !m_bPart && text.size() <= kLargeText && text == GetText()) {
+        mem::AssignLarge(m_strShown, text);
+        m_bHaveText = true;
+        return;
+    }
     m_bPart = text.size() > kLargeText;
     std::string_view part = text;
     if (m_bPart) {

@@ -86,6 +86,24 @@ EAddOrReplace CQtMessageBox::AskAddOrReplace(const CString& strQuestion)
     return EAddOrReplace::Cancel;
 }
 
+ESaveDiscard CQtMessageBox::AskSaveDiscard(const CString& strQuestion)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(product::kName), ToQt(strQuestion),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("saveDiscardBox"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return ESaveDiscard::Save;
+    case QMessageBox::Discard:
+        return ESaveDiscard::Discard;
+    default:
+        return ESaveDiscard::Cancel;
+    }
+}
+
 CFileDialogResult CQtFileDialog::Run(const CFileDialogRequest& request)
 {
     QStringList filters;

@@ -21,6 +21,7 @@ public:
     void Show(const CString& strText, EMessageIcon icon) override;
     bool AskYesNo(const CString& strQuestion) override;
     EAddOrReplace AskAddOrReplace(const CString& strQuestion) override;
+    ESaveDiscard AskSaveDiscard(const CString& strQuestion) override;
 };
 
 class CQtFileDialog final : public IFileDialog

@@ -63,10 +63,18 @@ public:
         m_questions.push_back(strQuestion);
         return NextAnswer(m_choices, EAddOrReplace::Add);
     }
+    // The next scripted answer; Discard when none is left, so that a test's
+    // window closes at its end.
+    ESaveDiscard AskSaveDiscard(const CString& strQuestion) override
+    {
+        m_questions.push_back(strQuestion);
+        return NextAnswer(m_saveAnswers, ESaveDiscard::Discard);
+    }
     std::vector<CShown> m_shown;
     std::vector<CString> m_questions;
     std::deque<bool> m_answers;
     std::deque<EAddOrReplace> m_choices;
+    std::deque<ESaveDiscard> m_saveAnswers;
 };
 
 // Answers each dialog with the next scripted result; Cancel when none is left.
