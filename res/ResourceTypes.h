@@ -19,6 +19,7 @@ enum class EControlKind {
     CheckBox,
     Bitmap,
     Icon,
+    ComboBox, // a drop-down list to choose from, without an edit box
 };
 
 // Styles a control may carry.

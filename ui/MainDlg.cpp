@@ -19,6 +19,7 @@
 #include "framework/qt/QtString.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -90,6 +91,8 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_WM_HELPINFO(&CMainDlg::OnHelpInfo),
         ON_BN_CLICKED(IDC_BUTTON_GOTO_LINE, &CMainDlg::OnGoToLine),
         ON_COMMAND(ID_VIEW_LIVEPREVIEW, &CMainDlg::OnLivePreview),
+        ON_COMMAND(ID_FILE_UNDODELETE, &CMainDlg::OnUndoDelete),
+        ON_COMMAND(ID_FILE_REDODELETE, &CMainDlg::OnRedoDelete),
         END_MESSAGE_MAP(),
     };
     return kMap;
@@ -162,6 +165,9 @@ bool CMainDlg::OnInitDialog()
     UpdateData(false);
     AcceptFileDrops();
     SetUpReportAndPreview();
+    m_table.Attach(qobject_cast<CListView*>(GetDlgItem(IDC_LIST_RESULT)),
+                   qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_FILTER)),
+                   qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_FILTER_COLUMN)), &m_status);
     return true;
 }
 
@@ -260,6 +266,7 @@ void CMainDlg::OnParseData()
     RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
     m_bRowsUnsaved = m_listResult.GetItemCount() > 0;
     ShowParseReport(report);
+    m_table.OnListFilled();
     UpdateData(false);
 }
 
@@ -374,16 +381,9 @@ void CMainDlg::OnKeydownList(const CNotify& notify, long* pResult)
 
 bool CMainDlg::CopyRowToClipboard(const CListCtrl& list)
 {
-    const int nRow = list.GetNextSelectedItem(-1);
-    if (nRow < 0)
+    if (list.GetSelectedCount() == 0)
         return false;
-    CString strText;
-    for (int j = 0; j < list.GetColumnCount(); ++j) {
-        strText += list.GetItemText(nRow, j);
-        if (j != list.GetColumnCount() - 1)
-            strText += '\t';
-    }
-    return platform::Clipboard().SetText(strText);
+    return platform::Clipboard().SetText(CListTable::SelectedRowsText(list));
 }
 
 void CMainDlg::OnCopyRow() { CopyRowToClipboard(m_listResult); }
@@ -391,8 +391,10 @@ void CMainDlg::OnCopyRow() { CopyRowToClipboard(m_listResult); }
 void CMainDlg::OnCopyAll()
 {
     CWaitCursor wait;
-    if (m_exporter.CopyAllToClipboard(m_listResult))
+    if (m_exporter.CopyAllToClipboard(m_listResult)) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Copied");
+    }
 }
 
 void CMainDlg::OnSaveAs()
@@ -402,8 +404,10 @@ void CMainDlg::OnSaveAs()
     loaded.strTemplatePath = m_strLoadedTemplateFile;
     bool bWritten = false;
     m_exporter.SaveAs(m_listResult, kTableName, loaded, bWritten);
-    if (bWritten)
+    if (bWritten) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Saved");
+    }
 }
 
 void CMainDlg::OnFormulasAsText()
@@ -422,20 +426,25 @@ void CMainDlg::OnPrintList()
                                     EMessageIcon::Information);
         return;
     }
-    if (m_printer.PrintList(m_listResult, kPrintTitle))
+    if (m_printer.PrintList(m_listResult, kPrintTitle)) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Printed");
+    }
 }
 
-void CMainDlg::DeleteSelectedRow()
-{
-    const int nRow = m_listResult.GetNextSelectedItem(-1);
-    if (nRow >= 0)
-        m_listResult.DeleteItem(nRow);
-}
+void CMainDlg::DeleteSelectedRow() { m_table.DeleteSelected(); }
 
 void CMainDlg::OnDeleteRow() { DeleteSelectedRow(); }
 
-void CMainDlg::OnDeleteListContent() { m_listResult.DeleteAllItems(); }
+void CMainDlg::OnDeleteListContent()
+{
+    m_listResult.DeleteAllItems();
+    m_table.OnListCleared();
+}
+
+void CMainDlg::OnUndoDelete() { m_table.UndoDelete(); }
+
+void CMainDlg::OnRedoDelete() { m_table.RedoDelete(); }
 
 void CMainDlg::OnCloseCmd() { OnCancel(); }
 

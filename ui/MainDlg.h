@@ -4,6 +4,7 @@
 
 #include "BannerLink.h"
 #include "ListPrinter.h"
+#include "ListTable.h"
 #include "ParseStatus.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
@@ -53,6 +54,8 @@ public:
     void OnLivePreview();
     void OnSkipLines();
     void OnFormulasAsText();
+    void OnUndoDelete();
+    void OnRedoDelete();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.
@@ -142,4 +145,6 @@ private:
     void ShowParseReport(const CParseReport& report);
 
     std::unique_ptr<CParsePreview> m_pPreview;
+    // Sort, filter, selection and deletes of the result list.
+    CListTable m_table;
 };

@@ -31,6 +31,11 @@ public:
     // first record dropped (CParseReport::FirstFaultLine).
     size_t GetFaultLine() const { return m_nFaultLine; }
 
+    // A note on the rows shown (a filter's count), put before the sentence
+    // of the last run, which stays; an empty note takes the last one away.
+    // The next Show or Clear drops it.
+    void SetNote(const CString& strNote);
+
     // Scrolls the data box to the line of the fault and selects it; false,
     // after a message, when the box does not show that line.
     bool GoToFaultLine();
@@ -40,4 +45,5 @@ private:
     QWidget* m_pGoTo = nullptr;
     CMultiLineEdit* m_pData = nullptr;
     size_t m_nFaultLine = 0;
+    CString m_strNote;
 };

@@ -9,6 +9,7 @@
 #include "res/ResourceTypes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +56,12 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
     const QString caption =
         ctl.pszCaption != nullptr ? QString::fromUtf8(ctl.pszCaption) : QString();
     switch (ctl.kind) {
-    case EControlKind::ListView:
-        return new CListView(m_pDialog, ctl.nId, m_pClient);
+    case EControlKind::ListView: {
+        auto* pView = new CListView(m_pDialog, ctl.nId, m_pClient);
+        if (!(ctl.nStyle & CS_SINGLESEL))
+            pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return pView;
+    }
     case EControlKind::Edit:
         if (ctl.nStyle & CS_MULTILINE) {
             auto* pEdit = new CMultiLineEdit(m_pClient);
@@ -112,6 +117,8 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
         pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return pLabel;
     }
+    case EControlKind::ComboBox:
+        return new QComboBox(m_pClient);
     }
     return nullptr;
 }

@@ -88,7 +88,8 @@ TEST_F(MainDlgTest, MenuBarHasTheItemsIdsAccessKeysAndShortcuts)
     EXPECT_EQ(items.join('|').toStdString(),
               "&File|Copy &Row=32771 Ctrl+C|Copy &All...=32772|-|&Save As...=32773 Ctrl+S|"
               "Save &Formulas As Text=32793 [x]|-|"
-              "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|-|"
+              "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|"
+              "&Undo Delete=32820 Ctrl+Z|Red&o Delete=32821 Ctrl+Shift+Z|-|"
               "Load &Template=32775 Ctrl+Shift+O|&Load Data=32776 Ctrl+O|-|&Close...=57602 Ctrl+Q|"
               "&Parse|Parse &Data=32791 F5|-|&Skip Lines That Do Not Fit=32792 [ ]|"
               "&View|Live &Preview=32790 [x]|&Help|&Help Topics...=32783 F1|-|Product "
@@ -103,7 +104,7 @@ TEST_F(MainDlgTest, ParseDataFillsColumnsAndRowsAndKeepsColumnsTheSecondTime)
     EXPECT_EQ(pView->model()->headerData(3, Qt::Horizontal).toString(), "Last Used");
     EXPECT_EQ(pView->model()->rowCount(), 7);
     EXPECT_EQ(pView->model()->index(1, 1).data().toString(), "andrew.fuller");
-    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), 120);
+    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), m_dlg.m_listResult.GetColumnWidth(2));
 
     // The user widens a column; a second run with the same template keeps it.
     pView->horizontalHeader()->resizeSection(2, 200);
@@ -210,7 +211,7 @@ TEST_F(MainDlgTest, RightClickOpensTheFileMenuAndItsItemsWork)
     CListView* pView = View();
     const QRect rect = pView->visualRect(pView->model()->index(5, 0));
     QTest::mouseClick(pView->viewport(), Qt::RightButton, {}, rect.center());
-    EXPECT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown.size(), 12);
     EXPECT_EQ(shown.first(), "Copy &Row");
     EXPECT_EQ(shown.last(), "&Close...");
     // The right click selected row 5, and Copy Row copied it.
