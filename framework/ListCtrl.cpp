@@ -283,7 +283,8 @@ void CListCtrl::SetSelectedItem(int nItem)
 
 bool CListCtrl::IsItemSelected(int nItem) const
 {
-    return nItem >= 0 && nItem < GetItemCount() && m_rows[static_cast<size_t>(nItem)].bSelected != 0;
+    return nItem >= 0 && nItem < GetItemCount() &&
+        m_rows[static_cast<size_t>(nItem)].bSelected != 0;
 }
 
 void CListCtrl::SelectItems(int nFirst, int nLast, bool bSelect)

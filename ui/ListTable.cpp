@@ -40,8 +40,7 @@ void CListTable::Attach(CListView* pView, QLineEdit* pFilter, QComboBox* pColumn
     pHeader->setSortIndicatorShown(true);
     pHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(pHeader, &QHeaderView::sectionClicked, this, &CListTable::OnCaptionClicked);
-    connect(&m_pView->Model(), &CListModel::ColumnsChanged, this,
-            &CListTable::UpdateColumnChoices);
+    connect(&m_pView->Model(), &CListModel::ColumnsChanged, this, &CListTable::UpdateColumnChoices);
     m_pFilter->setPlaceholderText(QStringLiteral("rows containing"));
     m_pFilter->setClearButtonEnabled(true);
     // Filtering a million rows at every key would hold up the typing.

@@ -267,12 +267,14 @@ void CListView::FitColumnsToContents(int nRows, int nMaxWidth)
     if (pList == nullptr)
         return;
     const QFontMetrics metrics = fontMetrics();
-    const int nMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int nMargin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     const int nRowsRead = std::min(nRows, pList->GetItemCount());
     for (int j = 0; j < pList->GetColumnCount(); ++j) {
         int nWidest = 0;
         for (int i = 0; i < nRowsRead; ++i)
-            nWidest = std::max(nWidest, metrics.horizontalAdvance(ToQt(pList->GetItemTextView(i, j))));
+            nWidest =
+                std::max(nWidest, metrics.horizontalAdvance(ToQt(pList->GetItemTextView(i, j))));
         const int nCaption = horizontalHeader()->sectionSizeHint(j);
         pList->SetColumnWidth(j, std::max(nCaption, std::min(nWidest + nMargin, nMaxWidth)));
     }

@@ -59,7 +59,10 @@ TEST(ListOrder, SortsByTextOrByValueStablyAndBackToTheOrderOfAdding)
         // One text among numbers: all by text.
         {{"10", "9", "x", "-2"}, 0, false, "3,0,1,2"},
         // The id column holds numbers: 10 after 9.
-        {{"a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"}, 1, true, "10,9,8,7,6,5,4,3,2,1,0"},
+        {{"a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"},
+         1,
+         true,
+         "10,9,8,7,6,5,4,3,2,1,0"},
         {{"b", "a", "c"}, -1, false, "0,1,2"},
     };
     for (const CCase& c : cases) {
@@ -103,9 +106,9 @@ TEST(ListOrder, SelectedRowsAreDeletedAndComeBackInPlaceUnderSortAndFilter)
 {
     CListCtrl list;
     Fill(list, {"ant", "bee", "cat", "dog", "eel", "fox"});
-    list.SortItems(0, true);                                // 5,4,3,2,1,0
-    list.SelectItems(1, 2, true);                           // eel, dog
-    list.SelectItems(4, 4, true);                           // bee
+    list.SortItems(0, true);      // 5,4,3,2,1,0
+    list.SelectItems(1, 2, true); // eel, dog
+    list.SelectItems(4, 4, true); // bee
     EXPECT_EQ(list.GetNextSelectedItem(-1), 1);
     EXPECT_EQ(list.GetNextSelectedItem(2), 4);
     EXPECT_EQ(list.DeleteSelectedItems(), 3);
