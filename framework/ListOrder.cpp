@@ -62,20 +62,40 @@ double ApproximateValue(std::string_view text)
 struct CSortKey
 {
     std::string_view text;
+    // Numbers: a close value. Texts: the eight bytes after the prefix all
+    // texts share, big-endian, so that most comparisons need not read the
+    // texts themselves.
     double dValue;
+    std::uint64_t nHead;
     std::uint32_t nSeq;
     std::uint32_t nIndex;
 };
 
+std::uint64_t HeadOf(std::string_view text, size_t nSkip)
+{
+    std::uint64_t nHead = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const size_t nAt = nSkip + i;
+        nHead = (nHead << 8) | (nAt < text.size() ? static_cast<unsigned char>(text[nAt]) : 0u);
+    }
+    return nHead;
+}
+
 int CompareKeys(const CSortKey& a, const CSortKey& b, bool bNumeric)
 {
-    if (!bNumeric)
+    if (!bNumeric) {
+        if (a.nHead != b.nHead)
+            return a.nHead < b.nHead ? -1 : 1;
         return Sign(a.text.compare(b.text));
+    }
     // An empty cell comes before every number.
     if (a.text.empty() || b.text.empty())
         return static_cast<int>(!a.text.empty()) - static_cast<int>(!b.text.empty());
     if (a.dValue != b.dValue)
         return a.dValue < b.dValue ? -1 : 1;
+    // Up to 15 digits a double holds a number exactly: equal values.
+    if (a.text.size() <= 15 && b.text.size() <= 15)
+        return 0;
     return listorder::CompareNumbers(a.text, b.text);
 }
 
@@ -101,10 +121,24 @@ void SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric
 {
     std::vector<CSortKey> keys;
     keys.reserve(rows.size());
+    size_t nCommon = std::string_view::npos;
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string_view text = rowcells::CellAt(bytesOf(rows[i]), nColumn);
         const double dValue = bNumeric && !text.empty() ? ApproximateValue(text) : 0.0;
-        keys.push_back({text, dValue, rows[i].nSeq, static_cast<std::uint32_t>(i)});
+        keys.push_back({text, dValue, 0, rows[i].nSeq, static_cast<std::uint32_t>(i)});
+        if (!keys.empty() && !bNumeric) {
+            const std::string_view first = keys.front().text;
+            nCommon = std::min({nCommon, first.size(), text.size()});
+            nCommon = static_cast<size_t>(
+                std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(nCommon),
+                              text.begin())
+                    .first -
+                first.begin());
+        }
+    }
+    if (!bNumeric) {
+        for (CSortKey& key : keys)
+            key.nHead = HeadOf(key.text, nCommon);
     }
     // Ties are broken by the order of adding, so the unstable sort gives
     // what a stable one would.
@@ -148,7 +182,8 @@ void Arrange(CRowVector& shown, CRowVector& hidden, const CRowArrangement& arran
         shown.insert(shown.end(), hidden.begin(), hidden.end());
         hidden.clear();
     }
-    if (!std::is_sorted(shown.begin(), shown.end(), bySeq))
+    // A sort by a column breaks ties by the order of adding anyway.
+    if (arrangement.nSortColumn < 0 && !std::is_sorted(shown.begin(), shown.end(), bySeq))
         std::sort(shown.begin(), shown.end(), bySeq);
     if (!arrangement.strFilter.empty()) {
         CString strNeedle = arrangement.strFilter;

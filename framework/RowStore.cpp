@@ -11,7 +11,6 @@
 
 using rowcells::CellEnd;
 using rowcells::FindCell;
-using rowcells::ReadLength;
 
 namespace {
 
