@@ -1,246 +1,8 @@
 #include "ListCtrl.h"
 
-#include "Memory.h"
+#include "RowCells.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <stdexcept>
-
-namespace {
-
-// Rows share blocks of this size; a longer row gets a block of its own.
-constexpr size_t kBlockSize = size_t{4} << 20;
-constexpr size_t kBlockAlign = size_t{2} << 20;
-// Once this much of the store belongs to no row, and more than is in use,
-// the live rows are copied together.
-constexpr size_t kCompactAfter = size_t{64} << 20;
-
-// Reads the base-128 length at nPos; moves nPos past it.
-size_t ReadLength(std::string_view s, size_t& nPos)
-{
-    size_t nValue = 0;
-    int nShift = 0;
-    for (;;) {
-        const auto by = static_cast<unsigned char>(s[nPos++]);
-        nValue |= static_cast<size_t>(by & 0x7F) << nShift;
-        if ((by & 0x80) == 0)
-            return nValue;
-        nShift += 7;
-    }
-}
-
-size_t LengthSize(size_t nValue)
-{
-    size_t n = 1;
-    for (; nValue >= 0x80; nValue >>= 7)
-        ++n;
-    return n;
-}
-
-char* PutLength(char* p, size_t nValue)
-{
-    while (nValue >= 0x80) {
-        *p++ = static_cast<char>((nValue & 0x7F) | 0x80);
-        nValue >>= 7;
-    }
-    *p++ = static_cast<char>(nValue);
-    return p;
-}
-
-void AppendLength(std::string& s, size_t nValue)
-{
-    char buf[10];
-    s.append(buf, static_cast<size_t>(PutLength(buf, nValue) - buf));
-}
-
-// The offset after the cell whose length prefix is at nPos.
-size_t CellEnd(std::string_view s, size_t nPos)
-{
-    const size_t nLen = ReadLength(s, nPos);
-    return nPos + nLen;
-}
-
-// Offset of cell nSubItem's length prefix, or npos when the row stores fewer
-// cells; nCount receives the number of cells walked over.
-size_t FindCell(std::string_view s, int nSubItem, int& nCount)
-{
-    size_t nPos = 0;
-    nCount = 0;
-    while (nPos < s.size()) {
-        if (nCount == nSubItem)
-            return nPos;
-        nPos = CellEnd(s, nPos);
-        ++nCount;
-    }
-    return std::string::npos;
-}
-
-} // namespace
-
-void CListCtrl::CFreeBlock::operator()(char* p) const { std::free(p); }
-
-std::string_view CListCtrl::RowBytes(const CRow& row) const
-{
-    if (row.nSize == 0)
-        return {};
-    return {m_blocks[row.nBlock].get() + row.nOffset, row.nSize};
-}
-
-std::string_view CListCtrl::CellOf(const CRow& row, int nSubItem) const
-{
-    const std::string_view bytes = RowBytes(row);
-    int nCount = 0;
-    size_t nPos = FindCell(bytes, nSubItem, nCount);
-    if (nPos == std::string::npos)
-        return {};
-    const size_t nLen = ReadLength(bytes, nPos);
-    return bytes.substr(nPos, nLen);
-}
-
-bool CListCtrl::EndsStore(const CRow& row) const
-{
-    return row.nSize != 0 && row.nBlock + 1 == m_blocks.size() &&
-        row.nOffset + row.nSize == m_nTailUsed;
-}
-
-char* CListCtrl::Allocate(size_t nBytes, CRow& row)
-{
-    if (nBytes > UINT32_MAX)
-        throw std::length_error("list row too long");
-    if (m_blocks.empty() || m_nTailUsed + nBytes > m_blockSizes.back()) {
-        const size_t nSize = std::max(kBlockSize, (nBytes + kBlockAlign - 1) & ~(kBlockAlign - 1));
-        char* p = static_cast<char*>(std::aligned_alloc(kBlockAlign, nSize));
-        if (p == nullptr)
-            throw std::bad_alloc();
-        mem::AdviseHugePages(p, nSize);
-        m_blocks.emplace_back(p);
-        m_blockSizes.push_back(nSize);
-        m_nTailUsed = 0;
-    }
-    row.nBlock = static_cast<std::uint32_t>(m_blocks.size() - 1);
-    row.nOffset = static_cast<std::uint32_t>(m_nTailUsed);
-    row.nSize = static_cast<std::uint32_t>(nBytes);
-    m_nTailUsed += nBytes;
-    m_nLiveBytes += nBytes;
-    return m_blocks.back().get() + row.nOffset;
-}
-
-void CListCtrl::ForgetRow(const CRow& row)
-{
-    if (EndsStore(row))
-        m_nTailUsed -= row.nSize;
-    else
-        m_nDeadBytes += row.nSize;
-    m_nLiveBytes -= row.nSize;
-}
-
-void CListCtrl::StoreRow(CRow& row, std::string_view bytes)
-{
-    if (EndsStore(row) && row.nOffset + bytes.size() <= m_blockSizes.back()) {
-        std::memmove(m_blocks.back().get() + row.nOffset, bytes.data(), bytes.size());
-        m_nLiveBytes = m_nLiveBytes - row.nSize + bytes.size();
-        m_nTailUsed = row.nOffset + bytes.size();
-        row.nSize = static_cast<std::uint32_t>(bytes.size());
-        return;
-    }
-    ForgetRow(row);
-    row.nSize = 0;
-    if (!bytes.empty())
-        std::memcpy(Allocate(bytes.size(), row), bytes.data(), bytes.size());
-    CompactIfWasteful();
-}
-
-void CListCtrl::CompactIfWasteful()
-{
-    if (m_nDeadBytes < kCompactAfter || m_nDeadBytes < m_nLiveBytes)
-        return;
-    std::vector<CBlock> oldBlocks;
-    oldBlocks.swap(m_blocks);
-    m_blockSizes.clear();
-    m_nTailUsed = 0;
-    m_nLiveBytes = 0;
-    m_nDeadBytes = 0;
-    for (CRow& row : m_rows) {
-        if (row.nSize == 0)
-            continue;
-        const char* pOld = oldBlocks[row.nBlock].get() + row.nOffset;
-        std::memcpy(Allocate(row.nSize, row), pOld, row.nSize);
-    }
-}
-
-void CListCtrl::ClearStore()
-{
-    m_blocks.clear();
-    m_blockSizes.clear();
-    m_nTailUsed = 0;
-    m_nLiveBytes = 0;
-    m_nDeadBytes = 0;
-}
-
-void CListCtrl::SetCell(CRow& row, int nSubItem, std::string_view text)
-{
-    const std::string_view bytes = RowBytes(row);
-    int nCount = 0;
-    const size_t nPos = FindCell(bytes, nSubItem, nCount);
-    if (nPos == std::string::npos) {
-        // Appended after the stored cells: where the row ends the store and
-        // the block has room, the new bytes go straight after it.
-        const size_t nMissing = static_cast<size_t>(nSubItem - nCount);
-        const size_t nAdd = nMissing + LengthSize(text.size()) + text.size();
-        const bool bNew = row.nSize == 0;
-        if (bNew || (EndsStore(row) && m_nTailUsed + nAdd <= m_blockSizes.back())) {
-            char* p = bNew ? Allocate(nAdd, row) : m_blocks.back().get() + m_nTailUsed;
-            std::memset(p, 0, nMissing);
-            p = PutLength(p + nMissing, text.size());
-            std::memcpy(p, text.data(), text.size());
-            if (!bNew) {
-                m_nTailUsed += nAdd;
-                m_nLiveBytes += nAdd;
-                row.nSize = static_cast<std::uint32_t>(row.nSize + nAdd);
-            }
-            return;
-        }
-        m_strScratch.assign(bytes);
-        m_strScratch.append(nMissing, '\0');
-        AppendLength(m_strScratch, text.size());
-        m_strScratch.append(text);
-        StoreRow(row, m_strScratch);
-        return;
-    }
-    SpliceRow(row, nPos, CellEnd(bytes, nPos), text);
-}
-
-void CListCtrl::InsertCell(CRow& row, int nSubItem)
-{
-    int nCount = 0;
-    const size_t nPos = FindCell(RowBytes(row), nSubItem, nCount);
-    if (nPos != std::string::npos)
-        SpliceRow(row, nPos, nPos, std::string_view());
-}
-
-void CListCtrl::EraseCell(CRow& row, int nSubItem)
-{
-    const std::string_view bytes = RowBytes(row);
-    int nCount = 0;
-    const size_t nPos = FindCell(bytes, nSubItem, nCount);
-    if (nPos != std::string::npos)
-        SpliceRow(row, nPos, CellEnd(bytes, nPos), std::nullopt);
-}
-
-void CListCtrl::SpliceRow(CRow& row, size_t nFrom, size_t nTo,
-                          std::optional<std::string_view> cellText)
-{
-    const std::string_view bytes = RowBytes(row);
-    m_strScratch.assign(bytes.substr(0, nFrom));
-    if (cellText) {
-        AppendLength(m_strScratch, cellText->size());
-        m_strScratch.append(*cellText);
-    }
-    m_strScratch.append(bytes.substr(nTo));
-    StoreRow(row, m_strScratch);
-}
 
 CListCtrl::~CListCtrl()
 {
@@ -262,8 +24,15 @@ int CListCtrl::InsertColumn(int nCol, const CString& strCaption, int nFormat, in
     column.nWidth = nWidth < 0 ? 0 : nWidth;
     m_columns.insert(m_columns.begin() + nCol, column);
     if (nCol < GetColumnCount() - 1) {
-        for (CRow& row : m_rows)
-            InsertCell(row, nCol);
+        for (CRowVector* pRows : StoredRows()) {
+            for (CRow& row : *pRows)
+                m_store.InsertCell(row, nCol);
+        }
+    }
+    CompactStore();
+    for (int* pColumn : {&m_arrangement.nSortColumn, &m_arrangement.nFilterColumn}) {
+        if (*pColumn >= nCol)
+            ++*pColumn;
     }
     if (Notifying())
         m_pObserver->OnEndInsertColumn();
@@ -277,8 +46,18 @@ bool CListCtrl::DeleteColumn(int nCol)
     if (Notifying())
         m_pObserver->OnBeginRemoveColumn(nCol);
     m_columns.erase(m_columns.begin() + nCol);
-    for (CRow& row : m_rows)
-        EraseCell(row, nCol);
+    for (CRowVector* pRows : StoredRows()) {
+        for (CRow& row : *pRows)
+            m_store.EraseCell(row, nCol);
+    }
+    CompactStore();
+    // The rows stay where they are; a sort or filter by the column ends.
+    for (int* pColumn : {&m_arrangement.nSortColumn, &m_arrangement.nFilterColumn}) {
+        if (*pColumn == nCol)
+            *pColumn = -1;
+        else if (*pColumn > nCol)
+            --*pColumn;
+    }
     if (Notifying())
         m_pObserver->OnEndRemoveColumn();
     return true;
@@ -336,10 +115,23 @@ int CListCtrl::InsertItem(int nItem, std::string_view strText, int nImage)
         m_pObserver->OnBeginInsertRow(nItem);
     CRow row;
     row.nImage = nImage;
+    // Before the row it is put before in the order of adding too: the later
+    // rows move up by one.
+    row.nSeq = nItem < GetItemCount() ? m_rows[static_cast<size_t>(nItem)].nSeq : m_nNextSeq;
+    if (row.nSeq != m_nNextSeq) {
+        for (CRowVector* pRows : StoredRows()) {
+            for (CRow& other : *pRows)
+                other.nSeq += other.nSeq >= row.nSeq ? 1 : 0;
+        }
+        for (std::vector<std::uint32_t>& seqs : m_redo) {
+            for (std::uint32_t& nSeq : seqs)
+                nSeq += nSeq >= row.nSeq ? 1 : 0;
+        }
+    }
+    ++m_nNextSeq;
     CRow& stored = *m_rows.insert(m_rows.begin() + nItem, row);
-    SetCell(stored, 0, strText);
-    if (m_nSelected >= nItem)
-        ++m_nSelected;
+    m_store.SetCell(stored, 0, strText);
+    CompactStore();
     if (Notifying())
         m_pObserver->OnEndInsertRow();
     return nItem;
@@ -353,22 +145,10 @@ int CListCtrl::AppendItem(const std::string_view* pTexts, int nCount, int nImage
     int nStored = nCount;
     while (nStored > 1 && pTexts[nStored - 1].empty())
         --nStored;
-    size_t nBytes = 0;
-    for (int j = 0; j < nStored; ++j)
-        nBytes += LengthSize(pTexts[j].size()) + pTexts[j].size();
-    if (nStored == 0)
-        nBytes = 1; // an empty first cell, as InsertItem stores it
     CRow row;
     row.nImage = nImage;
-    char* p = Allocate(nBytes, row);
-    if (nStored == 0)
-        *p = 0;
-    for (int j = 0; j < nStored; ++j) {
-        p = PutLength(p, pTexts[j].size());
-        if (!pTexts[j].empty())
-            std::memcpy(p, pTexts[j].data(), pTexts[j].size());
-        p += pTexts[j].size();
-    }
+    row.nSeq = m_nNextSeq++;
+    m_store.StoreCells(row, pTexts, nStored);
     const int nItem = GetItemCount();
     if (Notifying())
         m_pObserver->OnBeginInsertRow(nItem);
@@ -382,7 +162,8 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, std::string_view strText)
 {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
         return false;
-    SetCell(m_rows[static_cast<size_t>(nItem)], nSubItem, strText);
+    m_store.SetCell(m_rows[static_cast<size_t>(nItem)], nSubItem, strText);
+    CompactStore();
     if (Notifying())
         m_pObserver->OnCellChanged(nItem, nSubItem);
     return true;
@@ -392,7 +173,7 @@ std::string_view CListCtrl::GetItemTextView(int nItem, int nSubItem) const
 {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
         return {};
-    return CellOf(m_rows[static_cast<size_t>(nItem)], nSubItem);
+    return m_store.CellOf(m_rows[static_cast<size_t>(nItem)], nSubItem);
 }
 
 int CListCtrl::GetItemTexts(int nItem, std::string_view* pTexts, int nCount) const
@@ -400,11 +181,11 @@ int CListCtrl::GetItemTexts(int nItem, std::string_view* pTexts, int nCount) con
     if (nItem < 0 || nItem >= GetItemCount())
         return 0;
     nCount = std::min(nCount, GetColumnCount());
-    const std::string_view bytes = RowBytes(m_rows[static_cast<size_t>(nItem)]);
+    const std::string_view bytes = m_store.RowBytes(m_rows[static_cast<size_t>(nItem)]);
     size_t nPos = 0;
     for (int j = 0; j < nCount; ++j) {
         if (nPos < bytes.size()) {
-            const size_t nLen = ReadLength(bytes, nPos);
+            const size_t nLen = rowcells::ReadLength(bytes, nPos);
             pTexts[j] = bytes.substr(nPos, nLen);
             nPos += nLen;
         } else {
@@ -439,21 +220,18 @@ bool CListCtrl::DeleteItem(int nItem)
         return false;
     if (Notifying())
         m_pObserver->OnBeginRemoveRow(nItem);
-    ForgetRow(m_rows[static_cast<size_t>(nItem)]);
+    const bool bSelectionChanged = m_rows[static_cast<size_t>(nItem)].bSelected != 0;
+    m_nSelectedCount -= bSelectionChanged ? 1 : 0;
+    m_store.ForgetRow(m_rows[static_cast<size_t>(nItem)]);
     m_rows.erase(m_rows.begin() + nItem);
-    if (m_rows.empty())
-        ClearStore();
+    if (m_rows.empty() && m_hidden.empty() && m_undo.empty())
+        m_store.Clear();
     else
-        CompactIfWasteful();
-    const bool bSelectionChanged = m_nSelected == nItem;
-    if (m_nSelected == nItem)
-        m_nSelected = -1;
-    else if (m_nSelected > nItem)
-        --m_nSelected;
+        CompactStore();
     if (Notifying()) {
         m_pObserver->OnEndRemoveRow();
         if (bSelectionChanged)
-            m_pObserver->OnSelectionChanged(-1);
+            m_pObserver->OnSelectionChanged(GetNextSelectedItem(-1));
     }
     return true;
 }
@@ -464,8 +242,14 @@ bool CListCtrl::DeleteAllItems()
         m_pObserver->OnBeginReset();
     m_rows.clear();
     m_rows.shrink_to_fit();
-    ClearStore();
-    m_nSelected = -1;
+    m_hidden.clear();
+    m_hidden.shrink_to_fit();
+    m_undo.clear();
+    m_redo.clear();
+    m_arrangement = CRowArrangement();
+    m_nNextSeq = 0;
+    m_nSelectedCount = 0;
+    m_store.Clear();
     if (Notifying())
         m_pObserver->OnEndReset();
     return true;
@@ -473,8 +257,12 @@ bool CListCtrl::DeleteAllItems()
 
 int CListCtrl::GetNextSelectedItem(int nStart) const
 {
-    if (m_nSelected > nStart)
-        return m_nSelected;
+    if (m_nSelectedCount == 0)
+        return -1;
+    for (size_t i = static_cast<size_t>(std::max(nStart + 1, 0)); i < m_rows.size(); ++i) {
+        if (m_rows[i].bSelected != 0)
+            return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -482,11 +270,160 @@ void CListCtrl::SetSelectedItem(int nItem)
 {
     if (nItem < -1 || nItem >= GetItemCount())
         nItem = -1;
-    if (nItem == m_nSelected)
+    if (m_nSelectedCount == (nItem < 0 ? 0 : 1) && (nItem < 0 || IsItemSelected(nItem)))
         return;
-    m_nSelected = nItem;
+    ClearSelection();
+    if (nItem >= 0) {
+        m_rows[static_cast<size_t>(nItem)].bSelected = 1;
+        m_nSelectedCount = 1;
+    }
     if (Notifying())
         m_pObserver->OnSelectionChanged(nItem);
+}
+
+bool CListCtrl::IsItemSelected(int nItem) const
+{
+    return nItem >= 0 && nItem < GetItemCount() &&
+        m_rows[static_cast<size_t>(nItem)].bSelected != 0;
+}
+
+void CListCtrl::SelectItems(int nFirst, int nLast, bool bSelect)
+{
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, GetItemCount() - 1);
+    bool bChanged = false;
+    for (int i = nFirst; i <= nLast; ++i) {
+        CRow& row = m_rows[static_cast<size_t>(i)];
+        if ((row.bSelected != 0) == bSelect)
+            continue;
+        row.bSelected = bSelect ? 1 : 0;
+        m_nSelectedCount += bSelect ? 1 : -1;
+        bChanged = true;
+    }
+    if (bChanged && Notifying())
+        m_pObserver->OnSelectionChanged(GetNextSelectedItem(-1));
+}
+
+void CListCtrl::ClearSelection()
+{
+    if (m_nSelectedCount == 0)
+        return;
+    for (CRow& row : m_rows)
+        row.bSelected = 0;
+    m_nSelectedCount = 0;
+}
+
+int CListCtrl::DeleteSelectedItems()
+{
+    const int nCount = m_nSelectedCount;
+    if (nCount == 0)
+        return 0;
+    // One row is told as its removal, so that the view keeps its place.
+    if (nCount == 1)
+        return DeleteItemKept(GetNextSelectedItem(-1));
+    if (Notifying())
+        m_pObserver->OnBeginReset();
+    m_undo.push_back(listorder::TakeSelected(m_rows));
+    m_redo.clear();
+    m_nSelectedCount = 0;
+    if (Notifying())
+        m_pObserver->OnEndReset();
+    return nCount;
+}
+
+int CListCtrl::DeleteItemKept(int nItem)
+{
+    if (Notifying())
+        m_pObserver->OnBeginRemoveRow(nItem);
+    m_undo.emplace_back(1, m_rows[static_cast<size_t>(nItem)]);
+    m_rows.erase(m_rows.begin() + nItem);
+    m_redo.clear();
+    m_nSelectedCount = 0;
+    if (Notifying()) {
+        m_pObserver->OnEndRemoveRow();
+        m_pObserver->OnSelectionChanged(-1);
+    }
+    return 1;
+}
+
+bool CListCtrl::UndoDelete()
+{
+    if (m_undo.empty())
+        return false;
+    ClearSelection();
+    CRowVector& rows = m_undo.back();
+    std::vector<std::uint32_t> seqs;
+    seqs.reserve(rows.size());
+    for (CRow& row : rows) {
+        row.bSelected = 1;
+        seqs.push_back(row.nSeq);
+    }
+    std::sort(seqs.begin(), seqs.end());
+    m_hidden.insert(m_hidden.end(), rows.begin(), rows.end());
+    m_undo.pop_back();
+    m_redo.push_back(std::move(seqs));
+    Rearrange();
+    return true;
+}
+
+bool CListCtrl::RedoDelete()
+{
+    if (m_redo.empty())
+        return false;
+    const std::vector<std::uint32_t> seqs = std::move(m_redo.back());
+    m_redo.pop_back();
+    if (Notifying())
+        m_pObserver->OnBeginReset();
+    CRowVector rows = listorder::TakeBySeq(m_rows, seqs);
+    const CRowVector hidden = listorder::TakeBySeq(m_hidden, seqs);
+    rows.insert(rows.end(), hidden.begin(), hidden.end());
+    for (const CRow& row : rows)
+        m_nSelectedCount -= row.bSelected;
+    m_undo.push_back(std::move(rows));
+    if (Notifying())
+        m_pObserver->OnEndReset();
+    return true;
+}
+
+void CListCtrl::SortItems(int nColumn, bool bDescending)
+{
+    m_arrangement.nSortColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
+    m_arrangement.bDescending = bDescending;
+    Rearrange();
+}
+
+void CListCtrl::SetFilter(std::string_view strText, int nColumn)
+{
+    m_arrangement.strFilter.assign(strText);
+    m_arrangement.nFilterColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
+    Rearrange();
+}
+
+void CListCtrl::Rearrange()
+{
+    if (Notifying())
+        m_pObserver->OnBeginReset();
+    listorder::Arrange(m_rows, m_hidden, m_arrangement,
+                       [this](const CRow& row) { return m_store.RowBytes(row); });
+    m_nSelectedCount = 0;
+    for (const CRow& row : m_rows)
+        m_nSelectedCount += row.bSelected;
+    if (Notifying())
+        m_pObserver->OnEndReset();
+}
+
+void CListCtrl::CompactStore()
+{
+    if (m_store.IsWasteful())
+        m_store.Compact(StoredRows());
+}
+
+std::vector<CRowVector*> CListCtrl::StoredRows()
+{
+    std::vector<CRowVector*> sets{&m_rows, &m_hidden};
+    for (CRowVector& rows : m_undo)
+        sets.push_back(&rows);
+    return sets;
 }
 
 void CListCtrl::SetRedraw(bool bRedraw)

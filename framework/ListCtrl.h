@@ -5,18 +5,24 @@
 // header control. The parse writes it, the window's view shows it, and every
 // copy, print and export reads it, so it is the only copy of the results
 // once a parse has finished. Columns have a caption, an alignment and a
-// width in pixels; rows have one text per column and an image index; at most
-// one row is selected.
+// width in pixels; rows have one text per column and an image index; any
+// rows may be selected.
+//
+// Rows are read as shown: a filter may hide rows and a sort may order them,
+// and every read by index (GetItemCount, GetItemText, ...) sees the shown
+// rows in the shown order. Rows deleted by DeleteSelectedItems are kept for
+// UndoDelete until the next DeleteAllItems.
 //
 // Reads of a row or column that does not exist give an empty text (or -1 for
 // an image) and writes to one change nothing, as the platform control does.
 
+#include "ListOrder.h"
+#include "ListRow.h"
 #include "Memory.h"
+#include "RowStore.h"
 #include "StringTypes.h"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -85,9 +91,15 @@ public:
     bool SetColumnWidth(int nCol, int nWidth);
 
     // --- rows ---
+    // The rows shown: without those the filter hides.
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // The rows shown and those the filter hides.
+    int GetTotalItemCount() const { return static_cast<int>(m_rows.size() + m_hidden.size()); }
     // Inserts a row before nItem (clamped to the end) whose first cell is
-    // strText; returns its index, or -1 on failure.
+    // strText; returns its index, or -1 on failure. In the order of adding
+    // it comes before the row it was inserted before (after the last row at
+    // the end). Rows added go where they are put, whatever the sort and the
+    // filter; SortItems or SetFilter places them.
     int InsertItem(int nItem, std::string_view strText, int nImage = -1);
     bool SetItemText(int nItem, int nSubItem, std::string_view strText);
     // Appends a row whose first nCount cells are the texts (at most one per
@@ -103,12 +115,38 @@ public:
     CString GetItemTextBounded(int nItem, int nSubItem, int nBuffer = kTextBuffer) const;
     int GetItemImage(int nItem) const;
     bool DeleteItem(int nItem);
+    // Also forgets the rows kept for UndoDelete, the sort and the filter.
     bool DeleteAllItems();
 
-    // --- selection (single) ---
+    // --- selection ---
     // The first selected row after nStart (-1 starts before the first row).
     int GetNextSelectedItem(int nStart = -1) const;
+    // Selects nItem alone; -1 selects none.
     void SetSelectedItem(int nItem);
+    int GetSelectedCount() const { return m_nSelectedCount; }
+    bool IsItemSelected(int nItem) const;
+    // Selects or deselects the rows nFirst to nLast (clamped to the rows).
+    void SelectItems(int nFirst, int nLast, bool bSelect);
+
+    // --- deletes that can be undone ---
+    // Deletes the selected rows, kept for UndoDelete; returns how many.
+    int DeleteSelectedItems();
+    // Brings back the rows of the last DeleteSelectedItems, selected, each
+    // at its place in the order of adding under the sort and the filter.
+    bool UndoDelete();
+    // Deletes again the rows the last UndoDelete brought back.
+    bool RedoDelete();
+    bool CanUndoDelete() const { return !m_undo.empty(); }
+    bool CanRedoDelete() const { return !m_redo.empty(); }
+
+    // --- sort and filter (ListOrder.h) ---
+    // Sorts by the column (-1: the order of adding); bDescending reverses it.
+    void SortItems(int nColumn, bool bDescending);
+    // Shows the rows with a cell of the column (-1: any) that contains
+    // strText, ASCII letters of either case alike; an empty text shows all.
+    void SetFilter(std::string_view strText, int nColumn);
+    const CRowArrangement& GetArrangement() const { return m_arrangement; }
+    bool IsFiltered() const { return !m_arrangement.strFilter.empty(); }
 
     // --- style and drawing ---
     void SetExtendedStyle(unsigned nStyle) { m_nExtendedStyle = nStyle; }
@@ -126,54 +164,30 @@ private:
         int nFormat = LVCFMT_LEFT;
         int nWidth = 0;
     };
-    // The cells of a row are packed into one run of bytes: for each cell,
-    // its length as a little-endian base-128 number followed by its bytes.
-    // Trailing cells that were never set are absent. The runs of all rows
-    // live in large shared blocks, so a row costs no allocation of its own;
-    // a row that changes moves to the end of the store unless it is already
-    // there, and the store is compacted once most of it is left behind.
-    struct CRow
-    {
-        std::uint32_t nBlock = 0;
-        std::uint32_t nOffset = 0;
-        std::uint32_t nSize = 0;
-        int nImage = -1;
-    };
-    struct CFreeBlock
-    {
-        void operator()(char* p) const;
-    };
-    using CBlock = std::unique_ptr<char, CFreeBlock>;
-
-    std::string_view RowBytes(const CRow& row) const;
-    std::string_view CellOf(const CRow& row, int nSubItem) const;
-    void SetCell(CRow& row, int nSubItem, std::string_view text);
-    void InsertCell(CRow& row, int nSubItem);
-    void EraseCell(CRow& row, int nSubItem);
-    // Stores the row with its bytes from nFrom to nTo replaced by a cell of
-    // cellText, or by nothing without one.
-    void SpliceRow(CRow& row, size_t nFrom, size_t nTo, std::optional<std::string_view> cellText);
-    // Gives the row the bytes of bytes, in place when it ends the store.
-    void StoreRow(CRow& row, std::string_view bytes);
-    bool EndsStore(const CRow& row) const;
-    // Room for nBytes at the end of the store.
-    char* Allocate(size_t nBytes, CRow& row);
-    void ForgetRow(const CRow& row);
-    void CompactIfWasteful();
-    void ClearStore();
+    using CRow = CListRow;
 
     bool Notifying() const { return m_pObserver != nullptr && m_bRedraw; }
+    // The kept rows: shown, hidden and deleted for UndoDelete.
+    std::vector<CRowVector*> StoredRows();
+    void CompactStore();
+    // Deletes the row, kept for UndoDelete.
+    int DeleteItemKept(int nItem);
+    // Orders and filters the rows again, told to the observer as a reset.
+    void Rearrange();
+    void ClearSelection();
 
     std::vector<CColumn> m_columns;
-    std::vector<CRow, mem::CLargeAllocator<CRow>> m_rows;
-    std::vector<CBlock> m_blocks;
-    std::vector<size_t> m_blockSizes;
-    size_t m_nTailUsed = 0; // bytes taken in the last block
-    size_t m_nLiveBytes = 0;
-    size_t m_nDeadBytes = 0;
-    std::string m_strScratch;
-    int m_nSelected = -1;
+    CRowVector m_rows;
+    CRowStore m_store;
     unsigned m_nExtendedStyle = 0;
     bool m_bRedraw = true;
     IListObserver* m_pObserver = nullptr;
+    // The rows the filter hides, and those of each delete that can be
+    // undone; the order of adding of each delete that can be redone.
+    CRowVector m_hidden;
+    std::vector<CRowVector> m_undo;
+    std::vector<std::vector<std::uint32_t>> m_redo;
+    CRowArrangement m_arrangement;
+    std::uint32_t m_nNextSeq = 0;
+    int m_nSelectedCount = 0;
 };

@@ -33,6 +33,8 @@
 #define IDC_EDIT_JOIN 1025
 #define IDC_SPLIT_ROWS 1050
 #define IDC_SPLIT_COLUMNS 1051
+#define IDC_EDIT_FILTER 1040
+#define IDC_COMBO_FILTER_COLUMN 1041
 
 // Controls of the about box
 #define IDC_LINK 1013
@@ -60,5 +62,7 @@
 // The items of the Recent Files submenu, newest first.
 #define ID_FILE_RECENT_FIRST 32802
 #define ID_FILE_RECENT_LAST 32809
+#define ID_FILE_UNDODELETE 32820
+#define ID_FILE_REDODELETE 32821
 #define ID_FILE_CLOSE 57602
 #define ID_FILE_PRINT 57607

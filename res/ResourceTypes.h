@@ -23,6 +23,7 @@ enum class EControlKind {
     // between columns otherwise (a control with the layout's nMoveX of
     // the column edge it moves).
     Splitter,
+    ComboBox, // a drop-down list to choose from, without an edit box
 };
 
 // Styles a control may carry.

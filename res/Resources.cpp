@@ -16,7 +16,8 @@ constexpr unsigned kMultiLineEdit =
 // short (CWindowLayout). The user moves the border under the groups and
 // the one between them (the splitters, in the gaps there). The settings of record mode stand in the Template group, across
 // from "Parse Data From This Edit Box" in the Data group: the settings row
-// has no room left, and another row would move the boxes.
+// has no room left, and another row would move the boxes. Between the
+// groups and the list, the filter row keeps its height.
 const CDialogTemplate kMainDialog = {
     IDD_KORVANE_DIALOG,
     "Korvane",
@@ -29,8 +30,8 @@ const CDialogTemplate kMainDialog = {
         DS_APPWINDOW,
     {
         {IDC_LIST_RESULT, EControlKind::ListView,
-         CS_REPORT | CS_SINGLESEL | CS_SHOWSELALWAYS | CS_BORDER | CS_TABSTOP, nullptr, 7, 269, 510,
-         144, 0, "IDC_LIST_RESULT", 0, 100},
+         CS_REPORT | CS_SHOWSELALWAYS | CS_BORDER | CS_TABSTOP, nullptr, 7, 285, 510, 128, 0,
+         "IDC_LIST_RESULT", 0, 100},
         {IDC_EDIT_DATA, EControlKind::Edit, kMultiLineEdit, nullptr, 259, 137, 252, 123, 0,
          "IDC_EDIT_DATA", 50, 50},
         // One unit lower than the platform's layout had it, so that it ends
@@ -85,14 +86,21 @@ const CDialogTemplate kMainDialog = {
         {IDC_BUTTON_GOTO_LINE, EControlKind::PushButton, CS_TABSTOP, "&Go to Line", 453, 416, 64,
          12, 0, "IDC_BUTTON_GOTO_LINE", 100, 0},
         {IDC_SPLIT_ROWS, EControlKind::Splitter, CS_NONE, "Border under the text boxes", 7, 264,
-         510, 5, 0, "IDC_SPLIT_ROWS", 0, 100},
+         510, 4, 0, "IDC_SPLIT_ROWS", 0, 100},
         {IDC_SPLIT_COLUMNS, EControlKind::Splitter, CS_NONE, "Border between the text boxes", 253,
          98, 2, 166, 0, "IDC_SPLIT_COLUMNS", 50, 0},
+        // The filter row above the list, below a gap under the groups.
+        {-1, EControlKind::Label, CS_CENTERIMAGE, "Filter:", 8, 268, 24, 14, 0, "labelFilter", 0,
+         0},
+        {IDC_EDIT_FILTER, EControlKind::Edit, kSingleLineEdit, nullptr, 35, 268, 315, 14, 0,
+         "IDC_EDIT_FILTER", 0, 100},
+        {IDC_COMBO_FILTER_COLUMN, EControlKind::ComboBox, CS_TABSTOP, nullptr, 355, 268, 162, 14, 0,
+         "IDC_COMBO_FILTER_COLUMN", 100, 0},
     },
     {
         {6, 76, 0, 24, true}, // the banner
-        {137, 260, 1, 44},    // the template and data boxes
-        {269, 413, 1, 60},    // the result list
+        {137, 260, 1, 36},    // the template and data boxes
+        {285, 413, 1, 52},    // the result list
     },
 };
 
@@ -142,6 +150,9 @@ const CMenuTemplate kMainMenu = {
              {"&Delete Row ( Del )", ID_FILE_DELETEROW, "ID_FILE_DELETEROW", nullptr, 0},
              {"Delete List Co&ntent", ID_FILE_DELETELISTCONTENT, "ID_FILE_DELETELISTCONTENT",
               nullptr, 0},
+             {"&Undo Delete", ID_FILE_UNDODELETE, "ID_FILE_UNDODELETE", "Ctrl+Z", IDC_LIST_RESULT},
+             {"Red&o Delete", ID_FILE_REDODELETE, "ID_FILE_REDODELETE", "Ctrl+Shift+Z",
+              IDC_LIST_RESULT},
              {nullptr, 0, nullptr, nullptr, 0},
              {"Load &Template", ID_FILE_LOADTEMPLATE, "ID_FILE_LOADTEMPLATE", "Ctrl+Shift+O", 0},
              {"Sa&ve Template", ID_FILE_SAVETEMPLATE, "ID_FILE_SAVETEMPLATE", "Ctrl+Shift+S", 0},

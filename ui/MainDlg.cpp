@@ -21,6 +21,7 @@
 #include "framework/qt/QtString.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -91,6 +92,8 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_COMMAND(ID_VIEW_BANNER, &CMainDlg::OnViewBanner),
         ON_COMMAND(ID_FILE_SAVETEMPLATE, &CMainDlg::OnSaveTemplate),
         ON_COMMAND(ID_FILE_SAVETEMPLATEAS, &CMainDlg::OnSaveTemplateAs),
+        ON_COMMAND(ID_FILE_UNDODELETE, &CMainDlg::OnUndoDelete),
+        ON_COMMAND(ID_FILE_REDODELETE, &CMainDlg::OnRedoDelete),
         END_MESSAGE_MAP(),
     };
     return kMap;
@@ -172,6 +175,9 @@ bool CMainDlg::OnInitDialog()
     m_pDocuments->Attach([this] { return QueryDiscardRows(); },
                          [this](bool bTemplate, auto& strPath) { LoadFile(bTemplate, strPath); });
     m_pKeys = std::make_unique<CWindowKeys>(*this);
+    m_table.Attach(qobject_cast<CListView*>(GetDlgItem(IDC_LIST_RESULT)),
+                   qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_FILTER)),
+                   qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_FILTER_COLUMN)), &m_status);
     return true;
 }
 
@@ -273,6 +279,7 @@ void CMainDlg::OnParseData()
     RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
     m_bRowsUnsaved = m_listResult.GetItemCount() > 0;
     ShowParseReport(report);
+    m_table.OnListFilled();
     UpdateData(false);
 }
 
@@ -398,16 +405,9 @@ void CMainDlg::OnKeydownList(const CNotify& notify, long* pResult)
 
 bool CMainDlg::CopyRowToClipboard(const CListCtrl& list)
 {
-    const int nRow = list.GetNextSelectedItem(-1);
-    if (nRow < 0)
+    if (list.GetSelectedCount() == 0)
         return false;
-    CString strText;
-    for (int j = 0; j < list.GetColumnCount(); ++j) {
-        strText += list.GetItemText(nRow, j);
-        if (j != list.GetColumnCount() - 1)
-            strText += '\t';
-    }
-    return platform::Clipboard().SetText(strText);
+    return platform::Clipboard().SetText(CListTable::SelectedRowsText(list));
 }
 
 void CMainDlg::OnCopyRow() { CopyRowToClipboard(m_listResult); }
@@ -415,8 +415,10 @@ void CMainDlg::OnCopyRow() { CopyRowToClipboard(m_listResult); }
 void CMainDlg::OnCopyAll()
 {
     CWaitCursor wait;
-    if (m_exporter.CopyAllToClipboard(m_listResult))
+    if (m_exporter.CopyAllToClipboard(m_listResult)) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Copied");
+    }
 }
 
 void CMainDlg::OnSaveAs()
@@ -426,8 +428,10 @@ void CMainDlg::OnSaveAs()
     loaded.strTemplatePath = m_strLoadedTemplateFile;
     bool bWritten = false;
     m_exporter.SaveAs(m_listResult, kTableName, loaded, bWritten);
-    if (bWritten)
+    if (bWritten) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Saved");
+    }
 }
 
 void CMainDlg::OnFormulasAsText()
@@ -446,20 +450,25 @@ void CMainDlg::OnPrintList()
                                     EMessageIcon::Information);
         return;
     }
-    if (m_printer.PrintList(m_listResult, kPrintTitle))
+    if (m_printer.PrintList(m_listResult, kPrintTitle)) {
         m_bRowsUnsaved = false;
+        m_table.NoteWritten("Printed");
+    }
 }
 
-void CMainDlg::DeleteSelectedRow()
-{
-    const int nRow = m_listResult.GetNextSelectedItem(-1);
-    if (nRow >= 0)
-        m_listResult.DeleteItem(nRow);
-}
+void CMainDlg::DeleteSelectedRow() { m_table.DeleteSelected(); }
 
 void CMainDlg::OnDeleteRow() { DeleteSelectedRow(); }
 
-void CMainDlg::OnDeleteListContent() { m_listResult.DeleteAllItems(); }
+void CMainDlg::OnDeleteListContent()
+{
+    m_listResult.DeleteAllItems();
+    m_table.OnListCleared();
+}
+
+void CMainDlg::OnUndoDelete() { m_table.UndoDelete(); }
+
+void CMainDlg::OnRedoDelete() { m_table.RedoDelete(); }
 
 void CMainDlg::OnCloseCmd() { OnCancel(); }
 

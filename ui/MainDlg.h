@@ -5,6 +5,7 @@
 #include "BannerFold.h"
 #include "BannerLink.h"
 #include "ListPrinter.h"
+#include "ListTable.h"
 #include "ParseStatus.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
@@ -59,6 +60,8 @@ public:
     void OnViewBanner();
     void OnSaveTemplate();
     void OnSaveTemplateAs();
+    void OnUndoDelete();
+    void OnRedoDelete();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.
@@ -157,4 +160,6 @@ private:
     std::unique_ptr<CParsePreview> m_pPreview;
     std::unique_ptr<CWindowDocuments> m_pDocuments;
     std::unique_ptr<CWindowKeys> m_pKeys;
+    // Sort, filter, selection and deletes of the result list.
+    CListTable m_table;
 };

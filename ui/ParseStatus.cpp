@@ -146,3 +146,15 @@ bool CParseStatus::GoToFaultLine()
     m_pData->setFocus(Qt::OtherFocusReason);
     return true;
 }
+
+void CParseStatus::SetNote(const CString& strNote)
+{
+    if (m_pText == nullptr)
+        return;
+    QString text = m_pText->text();
+    const QString oldNote = ToQt(m_strNote);
+    if (!oldNote.isEmpty() && text.startsWith(oldNote))
+        text.remove(0, oldNote.size());
+    m_strNote = strNote.empty() ? CString() : strNote + " ";
+    m_pText->setText(ToQt(m_strNote) + text);
+}

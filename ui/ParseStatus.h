@@ -38,6 +38,11 @@ public:
     // first record dropped (CParseReport::FirstFaultLine).
     size_t GetFaultLine() const { return m_nFaultLine; }
 
+    // A note on the rows shown (a filter's count), put before the sentence
+    // of the last run, which stays; an empty note takes the last one away.
+    // The next Show or Clear drops it.
+    void SetNote(const CString& strNote);
+
     // Scrolls the data box to the line of the fault and selects it; false,
     // after a message, when the box does not show that line.
     bool GoToFaultLine();
@@ -82,4 +87,5 @@ private:
     CString m_strSentence;
     bool m_bStale = false;
     bool m_bQuiet = false;
+    CString m_strNote;
 };

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,8 +70,12 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
     const QString caption =
         ctl.pszCaption != nullptr ? QString::fromUtf8(ctl.pszCaption) : QString();
     switch (ctl.kind) {
-    case EControlKind::ListView:
-        return new CListView(m_pDialog, ctl.nId, m_pClient);
+    case EControlKind::ListView: {
+        auto* pView = new CListView(m_pDialog, ctl.nId, m_pClient);
+        if (!(ctl.nStyle & CS_SINGLESEL))
+            pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return pView;
+    }
     case EControlKind::Edit:
         if (ctl.nStyle & CS_MULTILINE) {
             auto* pEdit = new CMultiLineEdit(m_pClient);
@@ -133,6 +138,8 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
         pHandle->setAccessibleName(caption);
         return pHandle;
     }
+    case EControlKind::ComboBox:
+        return new QComboBox(m_pClient);
     }
     return nullptr;
 }

@@ -6,6 +6,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -194,6 +197,8 @@ CListView::CListView(INotifyTarget* pDialog, int nId, QWidget* pParent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control; the arrows move between rows.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -229,16 +234,50 @@ void CListView::ApplyColumnWidths()
 
 void CListView::ApplySelection(int nRow)
 {
+    const CListCtrl* pList = m_model.GetList();
+    if (m_bSyncing || pList == nullptr)
+        return;
     m_bSyncing = true;
-    if (nRow < 0) {
-        selectionModel()->clearSelection();
-    } else {
-        const QModelIndex at = m_model.index(nRow, 0);
-        selectionModel()->select(at,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    // The runs of selected rows from the first one (nRow) on.
+    QItemSelection selection;
+    const int nCount = pList->GetItemCount();
+    const int nLastColumn = std::max(0, pList->GetColumnCount() - 1);
+    int nLeft = nRow < 0 ? 0 : pList->GetSelectedCount();
+    int nRunStart = -1;
+    for (int i = std::max(nRow, 0); i <= nCount && (nLeft > 0 || nRunStart >= 0); ++i) {
+        const bool bSelected = i < nCount && pList->IsItemSelected(i);
+        if (bSelected && nRunStart < 0) {
+            nRunStart = i;
+        } else if (!bSelected && nRunStart >= 0) {
+            selection.select(m_model.index(nRunStart, 0), m_model.index(i - 1, nLastColumn));
+            nRunStart = -1;
+        }
+        nLeft -= bSelected ? 1 : 0;
     }
+    selectionModel()->select(selection,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (nRow >= 0)
+        selectionModel()->setCurrentIndex(m_model.index(nRow, 0), QItemSelectionModel::NoUpdate);
     m_bSyncing = false;
+}
+
+void CListView::FitColumnsToContents(int nRows, int nMaxWidth)
+{
+    CListCtrl* pList = m_model.GetList();
+    if (pList == nullptr)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const int nMargin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int nRowsRead = std::min(nRows, pList->GetItemCount());
+    for (int j = 0; j < pList->GetColumnCount(); ++j) {
+        int nWidest = 0;
+        for (int i = 0; i < nRowsRead; ++i)
+            nWidest =
+                std::max(nWidest, metrics.horizontalAdvance(ToQt(pList->GetItemTextView(i, j))));
+        const int nCaption = horizontalHeader()->sectionSizeHint(j);
+        pList->SetColumnWidth(j, std::max(nCaption, std::min(nWidest + nMargin, nMaxWidth)));
+    }
 }
 
 void CListView::OnSectionResized(int nSection, int /*nOldSize*/, int nNewSize)
@@ -250,13 +289,19 @@ void CListView::OnSectionResized(int nSection, int /*nOldSize*/, int nNewSize)
     m_bSyncing = false;
 }
 
-void CListView::OnViewSelectionChanged()
+void CListView::OnViewSelectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected)
 {
-    if (m_bSyncing || m_model.GetList() == nullptr || m_model.IsChanging())
+    CListCtrl* pList = m_model.GetList();
+    if (m_bSyncing || pList == nullptr || m_model.IsChanging())
         return;
-    const QModelIndexList rows = selectionModel()->selectedRows();
+    // Told as the change, so that a click in a million selected rows does
+    // not walk them all.
     m_bSyncing = true;
-    m_model.GetList()->SetSelectedItem(rows.isEmpty() ? -1 : rows.first().row());
+    for (const QItemSelectionRange& range : deselected)
+        pList->SelectItems(range.top(), range.bottom(), false);
+    for (const QItemSelectionRange& range : selected)
+        pList->SelectItems(range.top(), range.bottom(), true);
     m_bSyncing = false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The window's view of the result list: a table view over an item model
-// that shows a CListCtrl, with grid lines, full-row and single selection.
+// that shows a CListCtrl, with grid lines and full-row selection (single,
+// unless the dialog builder makes it extended); the list's selected rows
+// and the view's stay the same. Tab leaves the view.
 // Right clicks and key presses are reported to the dialog as the list
 // view's NM_RCLICK and LVN_KEYDOWN notifications; a column resized by the
 // user writes its new width back into the list.
@@ -9,6 +11,7 @@
 #include "framework/ListCtrl.h"
 
 #include <QAbstractTableModel>
+#include <QItemSelection>
 #include <QTableView>
 
 class CListModel final : public QAbstractTableModel, public IListObserver
@@ -66,6 +69,10 @@ public:
     void SetList(CListCtrl* pList);
     CListCtrl* GetList() const { return m_model.GetList(); }
     CListModel& Model() { return m_model; }
+    // Sets each column's width in the list to its content: the widest of its
+    // caption and its cells in the first nRows rows, but no wider than
+    // nMaxWidth unless the caption is.
+    void FitColumnsToContents(int nRows, int nMaxWidth);
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -75,7 +82,7 @@ private:
     void ApplyColumnWidths();
     void ApplySelection(int nRow);
     void OnSectionResized(int nSection, int nOldSize, int nNewSize);
-    void OnViewSelectionChanged();
+    void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     INotifyTarget* m_pDialog;
     int m_nId;

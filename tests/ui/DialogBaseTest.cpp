@@ -89,7 +89,7 @@ TEST(DialogBase, LayoutInDialogUnits)
     QWidget* pList = dlg.GetDlgItem(IDC_LIST_RESULT);
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->geometry(),
-              QRect(dlg.MapDialogPoint(7, 269), QSize((510 * cx + 2) / 4, (144 * cy + 4) / 8)));
+              QRect(dlg.MapDialogPoint(7, 285), QSize((510 * cx + 2) / 4, (128 * cy + 4) / 8)));
     QWidget* pClient = dlg.findChild<QWidget*>("client");
     EXPECT_EQ(pClient->size(), QSize((524 * cx + 2) / 4, (432 * cy + 4) / 8));
     // The banner keeps to its own rectangle; its picture is drawn inside it.

@@ -88,7 +88,8 @@ TEST_F(MainDlgTest, MenuBarHasTheItemsIdsAccessKeysAndShortcuts)
     EXPECT_EQ(items.join('|').toStdString(),
               "&File|Copy &Row=32771 Ctrl+C|Copy &All...=32772|-|&Save As...=32773 Ctrl+S|"
               "Save &Formulas As Text=32793 [x]|-|"
-              "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|-|"
+              "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|"
+              "&Undo Delete=32820 Ctrl+Z|Red&o Delete=32821 Ctrl+Shift+Z|-|"
               "Load &Template=32775 Ctrl+Shift+O|Sa&ve Template=32800 Ctrl+Shift+S|"
               "Save Te&mplate As...=32801|&Load Data=32776 Ctrl+O|Rec&ent Files=|-|"
               "&Close...=57602 Ctrl+Q|"
@@ -105,7 +106,7 @@ TEST_F(MainDlgTest, ParseDataFillsColumnsAndRowsAndKeepsColumnsTheSecondTime)
     EXPECT_EQ(pView->model()->headerData(3, Qt::Horizontal).toString(), "Last Used");
     EXPECT_EQ(pView->model()->rowCount(), 7);
     EXPECT_EQ(pView->model()->index(1, 1).data().toString(), "andrew.fuller");
-    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), 120);
+    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), m_dlg.m_listResult.GetColumnWidth(2));
 
     // The user widens a column; a second run with the same template keeps it.
     pView->horizontalHeader()->resizeSection(2, 200);
