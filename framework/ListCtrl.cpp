@@ -503,3 +503,25 @@ void CListCtrl::SetRedraw(bool bRedraw)
             m_pObserver->OnEndReset();
     }
 }
+
+void CListCtrl::TakeRowsFrom(CListCtrl& other)
+{
+    if (&other == this)
+        return;
+    if (Notifying())
+        m_pObserver->OnBeginReset();
+    m_columns = std::move(other.m_columns);
+    m_rows = std::move(other.m_rows);
+    m_blocks = std::move(other.m_blocks);
+    m_blockSizes = std::move(other.m_blockSizes);
+    m_nTailUsed = other.m_nTailUsed;
+    m_nLiveBytes = other.m_nLiveBytes;
+    m_nDeadBytes = other.m_nDeadBytes;
+    m_nSelected = -1;
+    other.m_columns.clear();
+    other.m_rows.clear();
+    other.ClearStore();
+    other.m_nSelected = -1;
+    if (Notifying())
+        m_pObserver->OnEndReset();
+}

@@ -31,6 +31,8 @@
 #define IDC_BUTTON_GOTO_LINE 1023
 #define IDC_CHECK_SKIP_LINES 1024
 #define IDC_EDIT_JOIN 1025
+#define IDC_PROGRESS_WORK 1060
+#define IDC_BUTTON_CANCEL_WORK 1061
 
 // Controls of the about box
 #define IDC_LINK 1013

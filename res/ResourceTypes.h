@@ -19,6 +19,7 @@ enum class EControlKind {
     CheckBox,
     Bitmap,
     Icon,
+    ProgressBar,
 };
 
 // Styles a control may carry.

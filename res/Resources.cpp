@@ -82,6 +82,12 @@ const CDialogTemplate kMainDialog = {
          nullptr, 8, 416, 440, 12, 0, "IDC_STATUS_TEXT", 0, 100},
         {IDC_BUTTON_GOTO_LINE, EControlKind::PushButton, CS_TABSTOP, "&Go to Line", 453, 416, 64,
          12, 0, "IDC_BUTTON_GOTO_LINE", 100, 0},
+        // Shown only while long work runs: its progress over the right part
+        // of the status text, and Cancel where Go to Line stands.
+        {IDC_PROGRESS_WORK, EControlKind::ProgressBar, CS_NONE, nullptr, 288, 416, 160, 12, 0,
+         "IDC_PROGRESS_WORK", 0, 100},
+        {IDC_BUTTON_CANCEL_WORK, EControlKind::PushButton, CS_NONE, "Cancel", 453, 416, 64, 12, 0,
+         "IDC_BUTTON_CANCEL_WORK", 100, 0},
     },
     {
         {6, 76, 0, 24},    // the banner

@@ -162,6 +162,7 @@ bool CMainDlg::OnInitDialog()
     UpdateData(false);
     AcceptFileDrops();
     SetUpReportAndPreview();
+    work::AttachTask(m_work, *this);
     return true;
 }
 
@@ -208,7 +209,8 @@ void CMainDlg::AcceptFileDrops()
 bool CMainDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type type = pEvent->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) ||
+        m_work.IsRunning())
         return CDialogBase::eventFilter(pWatched, pEvent);
     auto* pDrop = static_cast<QDropEvent*>(pEvent);
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
@@ -243,9 +245,7 @@ void CMainDlg::LoadDroppedFile(EDropTarget target, const CString& strPath)
 
 void CMainDlg::OnParseData()
 {
-    CWaitCursor wait;
     UpdateData(true);
-    OnDeleteListContent();
     CParseSettings settings;
     settings.strStartTag = m_strStartTag;
     settings.strEndTag = m_strEndTag;
@@ -257,7 +257,15 @@ void CMainDlg::OnParseData()
     const CString& strData = m_bParseFromEditBox ? m_strDataText : m_strLoadedData;
     m_status.Clear();
     CParseReport report;
-    RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
+    if (strData.size() < m_nParseApartBytes) {
+        CWaitCursor wait;
+        OnDeleteListContent();
+        RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
+    } else if (work::ParseApart(m_work, m_listResult, settings, strTemplate, strData,
+                                m_strLastTemplate, report) == work::EEnd::Cancelled) {
+        m_status.ShowNote("Parse cancelled");
+        return;
+    }
     m_bRowsUnsaved = m_listResult.GetItemCount() > 0;
     ShowParseReport(report);
     UpdateData(false);
@@ -337,16 +345,18 @@ void CMainDlg::LoadTextFile(const CTextSlot& slot)
 void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
 {
     UpdateData(true);
-    CWaitCursor wait;
     CString strText;
     CString strError;
-    if (CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError, slot.limits)) {
+    const work::EEnd end = work::LoadText(m_work, strChosen, slot.limits, strText, strError);
+    if (end == work::EEnd::Done) {
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
         mem::AssignLarge(slot.strEditText, slot.strLoaded);
-    } else {
+    } else if (end == work::EEnd::Failed) {
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
+    } else {
+        m_status.ShowNote("Load cancelled");
     }
     UpdateData(false);
 }
@@ -400,10 +410,11 @@ void CMainDlg::OnSaveAs()
     CListExporter::CLoadedFiles loaded;
     loaded.strDataPath = m_strLoadedDataFile;
     loaded.strTemplatePath = m_strLoadedTemplateFile;
-    bool bWritten = false;
-    m_exporter.SaveAs(m_listResult, kTableName, loaded, bWritten);
-    if (bWritten)
+    const work::EEnd end = work::SaveAs(m_work, m_exporter, m_listResult, kTableName, loaded);
+    if (end == work::EEnd::Done)
         m_bRowsUnsaved = false;
+    else if (end == work::EEnd::Cancelled)
+        m_status.ShowNote("Save cancelled");
 }
 
 void CMainDlg::OnFormulasAsText()
@@ -422,12 +433,17 @@ void CMainDlg::OnPrintList()
                                     EMessageIcon::Information);
         return;
     }
-    if (m_printer.PrintList(m_listResult, kPrintTitle))
+    const work::EEnd end = work::Print(m_work, m_printer, m_listResult, kPrintTitle);
+    if (end == work::EEnd::Done)
         m_bRowsUnsaved = false;
+    else if (end == work::EEnd::Cancelled)
+        m_status.ShowNote("Print cancelled");
 }
 
 void CMainDlg::DeleteSelectedRow()
 {
+    if (m_work.IsRunning())
+        return;
     const int nRow = m_listResult.GetNextSelectedItem(-1);
     if (nRow >= 0)
         m_listResult.DeleteItem(nRow);
@@ -441,6 +457,11 @@ void CMainDlg::OnCloseCmd() { OnCancel(); }
 
 void CMainDlg::OnCancel()
 {
+    // Escape and the window's close button stop the work under way first.
+    if (m_work.IsRunning()) {
+        m_work.Cancel();
+        return;
+    }
     if (QueryDiscardRows())
         CDialogBase::OnCancel();
 }

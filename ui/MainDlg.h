@@ -4,6 +4,8 @@
 
 #include "BannerLink.h"
 #include "ListPrinter.h"
+#include "LongTask.h"
+#include "LongWork.h"
 #include "ParseStatus.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
@@ -100,6 +102,12 @@ public:
     // The live preview of the template on the data box (never nullptr once
     // the window is built).
     CParsePreview* GetPreview() const { return m_pPreview.get(); }
+
+    // Runs Load Data, Parse Data of a large text, Save As and Print off the
+    // window's thread.
+    CLongTask m_work;
+    // A data text of at least this many bytes parses on the worker.
+    size_t m_nParseApartBytes = work::kParseApartBytes;
 
 protected:
     const CMessageEntry* GetMessageMap() const override;

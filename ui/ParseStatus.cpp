@@ -86,3 +86,10 @@ bool CParseStatus::GoToFaultLine()
     m_pData->setFocus(Qt::OtherFocusReason);
     return true;
 }
+
+void CParseStatus::ShowNote(const CString& strNote)
+{
+    Clear();
+    if (m_pText != nullptr)
+        m_pText->setText(ToQt(strNote));
+}

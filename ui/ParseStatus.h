@@ -35,6 +35,10 @@ public:
     // after a message, when the box does not show that line.
     bool GoToFaultLine();
 
+    // A line of its own in place of a run's sentence ("Save cancelled"),
+    // without a fault to go to.
+    void ShowNote(const CString& strNote);
+
 private:
     CElidedLabel* m_pText = nullptr;
     QWidget* m_pGoTo = nullptr;

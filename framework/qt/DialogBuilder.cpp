@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -111,6 +112,11 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
         pLabel->setPixmap(res::LoadIcon(ctl.nImage).pixmap(32, 32));
         pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return pLabel;
+    }
+    case EControlKind::ProgressBar: {
+        auto* pBar = new QProgressBar(m_pClient);
+        pBar->setTextVisible(false);
+        return pBar;
     }
     }
     return nullptr;
