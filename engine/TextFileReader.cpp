@@ -94,10 +94,10 @@ bool CTextFileReader::FillBuffer()
 {
     size_t nRead = 0;
     try {
-        if (StopsAt(m_nFilled))
-            return false;
         nRead = m_file.Read(m_byBuffer.data(), m_byBuffer.size());
         m_nFilled += nRead;
+        if (StopsAt(m_nFilled))
+            return false;
         if ((nRead == 0 && EndedEarly()) || RefusesRead(m_nFilled, m_nFilled, false))
             nRead = 0;
     } catch (const CFileException& e) {
