@@ -43,13 +43,12 @@ bool SendListRows(const CListCtrl& list, IRowSink& sink, CWorkProgress* pProgres
                 return false;
         }
     }
-    if (pProgress != nullptr && pProgress->IsCancelled())
-        return false;
-    if (!sink.EndRows())
-        return false;
-    if (pProgress != nullptr)
+    if (pProgress != nullptr) {
+        if (pProgress->IsCancelled())
+            return false;
         pProgress->SetDone(static_cast<std::uint64_t>(nRows));
-    return true;
+    }
+    return sink.EndRows();
 }
 
 bool CListRowSink::BeginRows(const std::vector<CTableColumn>& /*columns*/) { return true; }

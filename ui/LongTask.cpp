@@ -160,8 +160,8 @@ void CLongTask::ShowBusy()
     if (m_bHiddenWasVisible)
         m_controls.pHidden->hide();
     UpdateBar();
-    for (QWidget* pShown : {static_cast<QWidget*>(m_controls.pBar),
-                            static_cast<QWidget*>(m_controls.pCancel)}) {
+    for (QWidget* pShown :
+         {static_cast<QWidget*>(m_controls.pBar), static_cast<QWidget*>(m_controls.pCancel)}) {
         if (pShown == nullptr)
             continue;
         pShown->setEnabled(true);
@@ -197,8 +197,8 @@ void CLongTask::DisableAllBut(QWidget* pParent)
 
 void CLongTask::HideBusy()
 {
-    for (QWidget* pShown : {static_cast<QWidget*>(m_controls.pBar),
-                            static_cast<QWidget*>(m_controls.pCancel)}) {
+    for (QWidget* pShown :
+         {static_cast<QWidget*>(m_controls.pBar), static_cast<QWidget*>(m_controls.pCancel)}) {
         if (pShown != nullptr)
             pShown->hide();
     }

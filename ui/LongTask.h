@@ -24,7 +24,6 @@ class QAction;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 class CLongTask : public QObject

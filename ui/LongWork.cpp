@@ -53,8 +53,8 @@ void AttachTask(CLongTask& task, CDialogBase& dlg)
     task.Attach(controls);
 }
 
-EEnd LoadText(CLongTask& task, const CString& strPath, const CReadLimits& limits,
-              CString& strText, CString& strError)
+EEnd LoadText(CLongTask& task, const CString& strPath, const CReadLimits& limits, CString& strText,
+              CString& strError)
 {
     // The read may be left behind on a cancel, so it owns what it uses.
     struct CLoad

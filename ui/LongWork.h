@@ -33,8 +33,8 @@ void AttachTask(CLongTask& task, CDialogBase& dlg);
 // of the file's size. Failed: strError says why. Cancelled: the read is
 // left behind (a pipe without a writer is given an end, so that it stops
 // waiting) and strText is untouched.
-EEnd LoadText(CLongTask& task, const CString& strPath, const CReadLimits& limits,
-              CString& strText, CString& strError);
+EEnd LoadText(CLongTask& task, const CString& strPath, const CReadLimits& limits, CString& strText,
+              CString& strError);
 
 // Parses as RunParse does into a fresh list, which the list then takes in
 // one step: its columns are those of the previous run when the template is

@@ -1,11 +1,11 @@
 // A read of a text file and a parse watched by long work: progress, and a
 // cancel that ends them as a failure without a message.
+#include "framework/WorkProgress.h"
+#include "support/TempDir.h"
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
 #include "engine/TextFileReader.h"
 #include "framework/ListCtrl.h"
-#include "framework/WorkProgress.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,11 @@ TEST(WorkProgress, ACancelledParseEndsWithoutAnException)
     CString strLast;
     CWorkProgress progress;
     progress.Cancel();
-    EXPECT_FALSE(RunParse(list, DefaultParseSettings(), "<$$a$$>", strData, strLast, nullptr,
-                          &progress));
+    EXPECT_FALSE(
+        RunParse(list, DefaultParseSettings(), "<$$a$$>", strData, strLast, nullptr, &progress));
     EXPECT_LT(list.GetItemCount(), 3 * CWorkProgress::kRowsPerCheck);
 
     CWorkProgress live;
-    EXPECT_TRUE(RunParse(list, DefaultParseSettings(), "<$$a$$>", strData, strLast, nullptr, &live));
+    EXPECT_TRUE(
+        RunParse(list, DefaultParseSettings(), "<$$a$$>", strData, strLast, nullptr, &live));
 }

@@ -2,9 +2,9 @@
 // the rows before the sink's end; a list filled apart taking another's place.
 #include "framework/ListRows.h"
 
+#include "support/ListDump.h"
 #include "framework/ListCtrl.h"
 #include "framework/WorkProgress.h"
-#include "support/ListDump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ namespace {
 class CCountingSink final : public IRowSink
 {
 public:
-    CCountingSink(CWorkProgress& progress, int nCancelAt) : m_progress(progress), m_nCancelAt(nCancelAt)
+    CCountingSink(CWorkProgress& progress, int nCancelAt)
+        : m_progress(progress), m_nCancelAt(nCancelAt)
     {}
     bool BeginRows(const std::vector<CTableColumn>& /*columns*/) override { return true; }
     bool AddRow(const std::string_view* /*pCells*/, int /*nImage*/) override
