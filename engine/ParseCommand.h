@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CListCtrl;
+class CWorkProgress;
 struct CParseReport;
 
 // Parses strData by strTemplate and writes the result into the list, whose
@@ -21,5 +22,9 @@ struct CParseReport;
 // next run of the line walk lays out its own); a template that record mode
 // cannot read leaves the list without rows and gives false, the report
 // saying why.
+// pProgress, when given, hears of the rows formed (of no known total) and
+// may stop the parse: it then gives false without an exception, the list
+// holding the rows formed so far.
 bool RunParse(CListCtrl& list, const CParseSettings& settings, const CString& strTemplate,
-              std::string_view strData, CString& strLastTemplate, CParseReport* pReport = nullptr);
+              std::string_view strData, CString& strLastTemplate, CParseReport* pReport = nullptr,
+              CWorkProgress* pProgress = nullptr);

@@ -3,6 +3,7 @@
 #include "framework/Messages.h"
 #include "framework/StringUtil.h"
 #include "framework/TestHook.h"
+#include "framework/WorkProgress.h"
 
 #include <sys/stat.h>
 #include <vector>
@@ -95,6 +96,8 @@ bool CTextFileReader::FillBuffer()
     try {
         nRead = m_file.Read(m_byBuffer.data(), m_byBuffer.size());
         m_nFilled += nRead;
+        if (StopsAt(m_nFilled))
+            return false;
         if ((nRead == 0 && EndedEarly()) || RefusesRead(m_nFilled, m_nFilled, false))
             nRead = 0;
     } catch (const CFileException& e) {
@@ -104,6 +107,23 @@ bool CTextFileReader::FillBuffer()
     }
     m_nBufCount = static_cast<int>(nRead);
     return nRead > 0;
+}
+
+bool CTextFileReader::StopsAt(std::uint64_t nRead)
+{
+    CWorkProgress* pProgress = m_limits.pProgress;
+    if (pProgress == nullptr)
+        return false;
+    if (pProgress->IsCancelled()) {
+        m_strError.clear();
+        m_bReadFailed = true;
+        m_bEOF = true;
+        m_nBufCount = 0;
+        return true;
+    }
+    pProgress->SetTotal(m_nOpenSize);
+    pProgress->SetDone(nRead);
+    return false;
 }
 
 bool CTextFileReader::EndedEarly()

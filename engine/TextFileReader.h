@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class CWorkProgress;
+
 class CTextReaderBase
 {
 public:
@@ -22,12 +24,15 @@ public:
 // What a reader refuses: more than nMaxBytes bytes (0: no cap), named in
 // the message as pszWhat is ("the template"); with bRegularOnly anything
 // but a regular file, without waiting for it (a FIFO) or reading it (a
-// device).
+// device). pProgress, when given, hears of the bytes read of the file's
+// size (none for a pipe) and may stop the read: it then fails with an empty
+// error.
 struct CReadLimits
 {
     std::uint64_t nMaxBytes = 0;
     const char* pszWhat = "the file";
     bool bRegularOnly = false;
+    CWorkProgress* pProgress = nullptr;
 };
 
 // A template: at most 64 MB, from any kind of file.
@@ -108,6 +113,9 @@ private:
     void DetectEncoding();
     // Whether a read that found the end of the file at nEnd found it early.
     bool EndsEarly(std::uint64_t nEnd) const { return nEnd < m_nOpenSize; }
+    // Tells the limits' watcher of nRead bytes read; true, with the read
+    // failed and no error, when it asks for the read to stop.
+    bool StopsAt(std::uint64_t nRead);
     // Sets the error of a read that went past the cap, or found the end
     // early; true when it did either.
     bool RefusesRead(std::uint64_t nRead, std::uint64_t nEnd, bool bAtEnd);

@@ -47,6 +47,8 @@ bool CTextFileReader::ReadAllAnsi(CString& strText, const CString& lpszSep)
             str::CUtf8Validator validator;
             std::uint64_t nOffset = nStart;
             for (;;) {
+                if (StopsAt(nOffset - nStart))
+                    return false;
                 testhook::Reading(m_strPath.c_str(), nOffset + block.size());
                 const size_t n = m_file.ReadAt(nOffset, block.data(), block.size());
                 if (n == 0)

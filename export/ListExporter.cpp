@@ -6,6 +6,7 @@
 #include "framework/ListRows.h"
 #include "framework/Platform.h"
 #include "framework/Sink.h"
+#include "framework/WorkProgress.h"
 
 #include <sys/stat.h>
 
@@ -138,39 +139,62 @@ int CListExporter::SaveAs(const CListCtrl& list, const CString& strTableName,
                           const CLoadedFiles& loadedFiles, bool& bWritten) const
 {
     bWritten = false;
-    const CString strCurrentDir = platform::GetCurrentDirectory();
+    CSaveChoice choice;
+    if (!ChooseSaveTarget(loadedFiles, choice))
+        return 1;
+    CWaitCursor wait;
+    CString strError;
+    const int nResult = WriteChosen(choice, list, strTableName, strError);
+    bWritten = nResult != 0;
+    FinishSave(choice, nResult, strError);
+    return nResult;
+}
+
+bool CListExporter::ChooseSaveTarget(const CLoadedFiles& loadedFiles, CSaveChoice& choice) const
+{
+    choice.strCurrentDir = platform::GetCurrentDirectory();
     CFileDialogRequest request;
     request.bOpen = false;
     request.strFilter = SaveDialogFilter();
     request.bOverwritePrompt = true;
     const CFileDialogResult chosen = platform::FileDialog().Run(request);
     if (!chosen.bOk) {
-        platform::SetCurrentDirectory(strCurrentDir);
-        return 1;
+        platform::SetCurrentDirectory(choice.strCurrentDir);
+        return false;
     }
-    CString strPath = chosen.strPath;
-    const ESaveFormat format = ChooseSaveFormat(strPath, chosen.nFilterIndex);
-    bool bReplace = false;
-    if (!AgreeToWrite(strPath, format, loadedFiles, bReplace)) {
-        platform::SetCurrentDirectory(strCurrentDir);
-        return 1;
+    choice.strPath = chosen.strPath;
+    choice.format = ChooseSaveFormat(choice.strPath, chosen.nFilterIndex);
+    choice.bReplace = false;
+    if (!AgreeToWrite(choice.strPath, choice.format, loadedFiles, choice.bReplace)) {
+        platform::SetCurrentDirectory(choice.strCurrentDir);
+        return false;
     }
-    CWaitCursor wait;
-    CString strError;
-    const int nResult = SaveToFile(strPath, format, list, strTableName, strError, false, bReplace);
-    bWritten = nResult != 0;
+    return true;
+}
+
+int CListExporter::WriteChosen(const CSaveChoice& choice, const CListCtrl& list,
+                               const CString& strTableName, CString& strError,
+                               CWorkProgress* pProgress) const
+{
+    return SaveToFile(choice.strPath, choice.format, list, strTableName, strError, false,
+                      choice.bReplace, pProgress);
+}
+
+void CListExporter::FinishSave(const CSaveChoice& choice, int nResult,
+                               const CString& strError) const
+{
+    const ESaveFormat format = choice.format;
     const bool bTextBranch =
         format == ESaveFormat::Txt || format == ESaveFormat::Csv || format == ESaveFormat::Xml;
     if (nResult == 0 && !strError.empty())
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
     if (bTextBranch && nResult != 0)
-        platform::SetCurrentDirectory(strCurrentDir);
-    return nResult;
+        platform::SetCurrentDirectory(choice.strCurrentDir);
 }
 
 int CListExporter::SaveToFile(const CString& strPath, ESaveFormat format, const CListCtrl& list,
                               const CString& strTableName, CString& strError, bool bHeader,
-                              bool bReplace) const
+                              bool bReplace, CWorkProgress* pProgress) const
 {
     CExportTarget target;
     target.strPath = strPath;
@@ -182,8 +206,11 @@ int CListExporter::SaveToFile(const CString& strPath, ESaveFormat format, const 
     // a second time as text.
     target.bBackground = true;
     const std::unique_ptr<IRowSink> pSink = MakeFormatSink(format, target);
-    if (!SendListRows(list, *pSink)) {
-        strError = pSink->GetError();
+    if (!SendListRows(list, *pSink, pProgress)) {
+        // The sink leaves nothing behind once it goes without EndRows; a
+        // cancel is no failure to report.
+        const bool bCancelled = pProgress != nullptr && pProgress->IsCancelled();
+        strError = bCancelled ? CString() : pSink->GetError();
         return 0;
     }
     return 1;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CListCtrl;
+class CWorkProgress;
 class ISink;
 
 class CListExporter
@@ -79,9 +80,12 @@ public:
     // replace an existing file only with a complete new one.
     // bHeader puts the column captions first (tab and CSV text only);
     // bReplace replaces an HTML report instead of adding to it.
+    // pProgress, when given, hears of the rows written and may stop the
+    // write: a cancelled write is a failure that leaves the file as it was,
+    // with strError empty.
     int SaveToFile(const CString& strPath, ESaveFormat format, const CListCtrl& list,
                    const CString& strTableName, CString& strError, bool bHeader = false,
-                   bool bReplace = false) const;
+                   bool bReplace = false, CWorkProgress* pProgress = nullptr) const;
 
     // Tab or CSV text in text mode, replacing the file only when complete.
     int WriteDelimitedFile(const CString& strPath, const CListCtrl& list, char chSeparator,
@@ -95,6 +99,27 @@ public:
                     CString& strError) const;
     int SaveAsAccess(const CString& strPath, const CListCtrl& list, const CString& strTableName,
                      CString& strError) const;
+
+    // SaveAs in its three steps, so that the writing may run on a thread of
+    // its own while the dialog and the questions stay on the window's.
+    struct CSaveChoice
+    {
+        CString strPath;
+        ESaveFormat format = ESaveFormat::Txt;
+        bool bReplace = false;
+        CString strCurrentDir; // the current directory before the dialog
+    };
+    // The save dialog and the questions before a file is touched, as SaveAs
+    // asks them. False when the user cancelled either; the current directory
+    // is then as it was.
+    bool ChooseSaveTarget(const CLoadedFiles& loadedFiles, CSaveChoice& choice) const;
+    // Writes the list as chosen (SaveToFile). It only reads the list, so it
+    // may run on any thread while nothing changes the list.
+    int WriteChosen(const CSaveChoice& choice, const CListCtrl& list, const CString& strTableName,
+                    CString& strError, CWorkProgress* pProgress = nullptr) const;
+    // What SaveAs does once the file is written or not: the message of a
+    // failure, and the current directory.
+    void FinishSave(const CSaveChoice& choice, int nResult, const CString& strError) const;
 
 private:
     bool m_bRawCells = false;

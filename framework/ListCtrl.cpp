@@ -440,3 +440,27 @@ void CListCtrl::SetRedraw(bool bRedraw)
             m_pObserver->OnEndReset();
     }
 }
+
+void CListCtrl::TakeRowsFrom(CListCtrl& other)
+{
+    if (&other == this)
+        return;
+    if (Notifying())
+        m_pObserver->OnBeginReset();
+    m_columns = std::move(other.m_columns);
+    m_rows = std::move(other.m_rows);
+    m_store = std::move(other.m_store);
+    m_hidden.clear();
+    m_undo.clear();
+    m_redo.clear();
+    m_arrangement = CRowArrangement();
+    m_nNextSeq = other.m_nNextSeq;
+    m_nSelectedCount = 0;
+    for (CRow& row : m_rows)
+        row.bSelected = 0;
+    other.m_columns.clear();
+    other.m_rows.clear();
+    other.DeleteAllItems();
+    if (Notifying())
+        m_pObserver->OnEndReset();
+}

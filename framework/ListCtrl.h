@@ -157,6 +157,12 @@ public:
     // Reserves room for nRows rows, a hint for large fills.
     void ReserveItems(size_t nRows) { m_rows.reserve(nRows); }
 
+    // Replaces this list's columns and rows by other's, which is left
+    // without columns and rows, in one step that the observer hears of as
+    // one reset; no row is selected afterwards. Lets a list filled apart
+    // (on another thread) take the place of the one a view shows.
+    void TakeRowsFrom(CListCtrl& other);
+
 private:
     struct CColumn
     {

@@ -4,6 +4,7 @@
 #include "RowSink.h"
 
 class CListCtrl;
+class CWorkProgress;
 
 // The list's columns: captions whole, with their widths.
 std::vector<CTableColumn> ColumnsOf(const CListCtrl& list);
@@ -12,6 +13,10 @@ std::vector<CTableColumn> ColumnsOf(const CListCtrl& list);
 // order with each cell whole and the row's image. False when the sink
 // refused a step.
 bool SendListRows(const CListCtrl& list, IRowSink& sink);
+// The same, telling pProgress the rows sent of the list's rows and stopping
+// with false, before EndRows, once it is cancelled (checked every
+// CWorkProgress::kRowsPerCheck rows). A null pProgress is the call above.
+bool SendListRows(const CListCtrl& list, IRowSink& sink, CWorkProgress* pProgress);
 
 // Appends the rows it takes to the list, below the rows it has, as many
 // cells as the list has columns. The list keeps the columns it has:

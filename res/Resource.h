@@ -35,6 +35,8 @@
 #define IDC_SPLIT_COLUMNS 1051
 #define IDC_EDIT_FILTER 1040
 #define IDC_COMBO_FILTER_COLUMN 1041
+#define IDC_PROGRESS_WORK 1060
+#define IDC_BUTTON_CANCEL_WORK 1061
 
 // Controls of the about box
 #define IDC_LINK 1013

@@ -24,6 +24,7 @@ enum class EControlKind {
     // the column edge it moves).
     Splitter,
     ComboBox, // a drop-down list to choose from, without an edit box
+    ProgressBar,
 };
 
 // Styles a control may carry.

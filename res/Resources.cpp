@@ -96,6 +96,12 @@ const CDialogTemplate kMainDialog = {
          "IDC_EDIT_FILTER", 0, 100},
         {IDC_COMBO_FILTER_COLUMN, EControlKind::ComboBox, CS_TABSTOP, nullptr, 355, 268, 162, 14, 0,
          "IDC_COMBO_FILTER_COLUMN", 100, 0},
+        // Shown only while long work runs: its progress over the right part
+        // of the status text, and Cancel where Go to Line stands.
+        {IDC_PROGRESS_WORK, EControlKind::ProgressBar, CS_NONE, nullptr, 288, 416, 160, 12, 0,
+         "IDC_PROGRESS_WORK", 0, 100},
+        {IDC_BUTTON_CANCEL_WORK, EControlKind::PushButton, CS_NONE, "Cancel", 453, 416, 64, 12, 0,
+         "IDC_BUTTON_CANCEL_WORK", 100, 0},
     },
     {
         {6, 76, 0, 24, true}, // the banner

@@ -2,6 +2,7 @@
 
 #include "framework/ListCtrl.h"
 #include "framework/Platform.h"
+#include "framework/WorkProgress.h"
 
 #include <algorithm>
 #include <string>
@@ -54,67 +55,85 @@ void CListPrinter::ReleaseJob()
     m_hPrinterDC.reset();
 }
 
-void CListPrinter::ReportFailure(const CString& strWhat)
+CString CListPrinter::FailureText(const CString& strWhat) const
 {
     CString strText = "The list was not printed: " + strWhat + ".";
     const CString strReason = m_pDC != nullptr ? m_pDC->GetLastError() : CString();
     if (!strReason.empty())
         strText += "\n" + strReason;
-    platform::MessageBox().Show(strText, EMessageIcon::Exclamation);
+    return strText;
 }
 
 bool CListPrinter::PrintList(const CListCtrl& list, const CString& strTitle)
 {
+    if (!ChooseDevice(list))
+        return false;
+    CString strFailure;
+    if (PrintJob(list, strTitle, nullptr, strFailure) == EPrintEnd::Printed)
+        return true;
+    platform::MessageBox().Show(strFailure, EMessageIcon::Exclamation);
+    return false;
+}
+
+bool CListPrinter::ChooseDevice(const CListCtrl& list)
+{
     if (list.GetItemCount() < 1)
         return false;
-
     m_hPrinterDC = platform::PrintDialog().Run();
-    if (m_hPrinterDC == nullptr)
-        return false;
+    return m_hPrinterDC != nullptr;
+}
 
+CListPrinter::EPrintEnd CListPrinter::PrintJob(const CListCtrl& list, const CString& strTitle,
+                                               CWorkProgress* pProgress, CString& strFailure)
+{
+    if (m_hPrinterDC == nullptr)
+        return EPrintEnd::Failed;
     m_pDC = m_hPrinterDC.get();
+    m_pProgress = pProgress;
     m_nY = kTop;
     m_nSpacing = kSpacing;
     CreateFonts();
 
     // A printer that refuses the job is reported: the user would otherwise
     // wait for pages that never come.
+    EPrintEnd end = EPrintEnd::Failed;
     if (!m_pDC->StartDoc(kDocName)) {
-        ReportFailure("the printer did not start the document");
-        ReleaseJob();
-        return false;
-    }
-    if (!m_pDC->StartPage()) {
-        ReportFailure("the printer did not start the first page");
+        strFailure = FailureText("the printer did not start the document");
+    } else if (!m_pDC->StartPage()) {
+        strFailure = FailureText("the printer did not start the first page");
         m_pDC->AbortDoc();
-        ReleaseJob();
-        return false;
+    } else {
+        m_nPageHeight = m_pDC->GetDeviceCaps(VERTRES);
+        m_nDeviceHeight = m_nPageHeight;
+        m_nPageWidth = m_pDC->GetDeviceCaps(HORZRES);
+        m_nPage = 1;
+        PrintHeader(list, strTitle);
+        end = FinishJob(list, strFailure);
     }
-    m_nPageHeight = m_pDC->GetDeviceCaps(VERTRES);
-    m_nDeviceHeight = m_nPageHeight;
-    m_nPageWidth = m_pDC->GetDeviceCaps(HORZRES);
-    m_nPage = 1;
+    m_pProgress = nullptr;
+    ReleaseJob();
+    return end;
+}
 
-    PrintHeader(list, strTitle);
+CListPrinter::EPrintEnd CListPrinter::FinishJob(const CListCtrl& list, CString& strFailure)
+{
     if (!PrintRows(list)) {
-        ReportFailure("the printer did not start a new page");
+        const bool bCancelled = m_pProgress != nullptr && m_pProgress->IsCancelled();
+        if (!bCancelled)
+            strFailure = FailureText("the printer did not start a new page");
         m_pDC->AbortDoc();
-        ReleaseJob();
-        return false;
+        return bCancelled ? EPrintEnd::Cancelled : EPrintEnd::Failed;
     }
     if (m_nPageCount > 0)
         PrintPageNumber();
-
     const bool bEnded = m_pDC->EndPage();
     if (!bEnded || !m_pDC->EndDoc()) {
-        ReportFailure("the printer did not finish the document");
+        strFailure = FailureText("the printer did not finish the document");
         if (!bEnded)
             m_pDC->AbortDoc();
-        ReleaseJob();
-        return false;
+        return EPrintEnd::Failed;
     }
-    ReleaseJob();
-    return true;
+    return EPrintEnd::Printed;
 }
 
 int CListPrinter::MeasureTitleBand()
@@ -255,8 +274,15 @@ bool CListPrinter::PrintRows(const CListCtrl& list)
     // m_sizeText still holds the title's extent in the title font, so the
     // rows are as tall as a title line plus four spacings.
     const int nRowHeight = 4 * m_nSpacing + m_sizeText.cy;
+    if (m_pProgress != nullptr)
+        m_pProgress->SetTotal(static_cast<std::uint64_t>(list.GetItemCount()));
     for (int i = 0; i < list.GetItemCount(); ++i) {
         if (m_nY + nRowHeight > m_nPageHeight) {
+            if (m_pProgress != nullptr) {
+                if (m_pProgress->IsCancelled())
+                    return false;
+                m_pProgress->SetDone(static_cast<std::uint64_t>(i));
+            }
             if (m_nPageCount > 0)
                 PrintPageNumber();
             if (!m_pDC->EndPage() || !m_pDC->StartPage())

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CListCtrl;
+class CWorkProgress;
 
 class CListPrinter
 {
@@ -55,6 +56,20 @@ public:
     // user cancelled the dialog, or the printer failed to start the
     // document or a page, which is reported in a message box.
     bool PrintList(const CListCtrl& list, const CString& strTitle);
+
+    // PrintList in two steps, so that the pages can be painted on a thread
+    // of their own while the print dialog stays on the window's.
+    //
+    // The print dialog: false when the list has no rows (no dialog is
+    // shown) or the user cancelled it.
+    bool ChooseDevice(const CListCtrl& list);
+    enum class EPrintEnd { Printed, Failed, Cancelled };
+    // Prints the list on the chosen device without a message: a failure's
+    // text goes to strFailure. pProgress, when given, hears of the rows
+    // printed at each new page and may stop the job there: the printer's
+    // job is then aborted. The device is released in every case.
+    EPrintEnd PrintJob(const CListCtrl& list, const CString& strTitle, CWorkProgress* pProgress,
+                       CString& strFailure);
 
     // The steps of a job; they draw on the job's device and are meaningful
     // only while PrintList runs one.
@@ -115,6 +130,11 @@ private:
     void DeleteFonts();
     // Ends the job: fonts, widths and the device are released.
     void ReleaseJob();
-    // Reports a printer failure with the device's own reason.
-    void ReportFailure(const CString& strWhat);
+    // The rows and the end of a started job.
+    EPrintEnd FinishJob(const CListCtrl& list, CString& strFailure);
+    // The text of a printer failure with the device's own reason.
+    CString FailureText(const CString& strWhat) const;
+
+    // The watcher of the job under way, or null.
+    CWorkProgress* m_pProgress = nullptr;
 };

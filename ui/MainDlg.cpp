@@ -178,6 +178,7 @@ bool CMainDlg::OnInitDialog()
     m_table.Attach(qobject_cast<CListView*>(GetDlgItem(IDC_LIST_RESULT)),
                    qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_FILTER)),
                    qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_FILTER_COLUMN)), &m_status);
+    work::AttachTask(m_work, *this);
     return true;
 }
 
@@ -224,7 +225,8 @@ void CMainDlg::AcceptFileDrops()
 bool CMainDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type type = pEvent->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) ||
+        m_work.IsRunning())
         return CDialogBase::eventFilter(pWatched, pEvent);
     auto* pDrop = static_cast<QDropEvent*>(pEvent);
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
@@ -262,9 +264,7 @@ void CMainDlg::OnParseData()
 {
     if (!m_pDocuments->QueryReplaceRows())
         return;
-    CWaitCursor wait;
     UpdateData(true);
-    OnDeleteListContent();
     CParseSettings settings;
     settings.strStartTag = m_strStartTag;
     settings.strEndTag = m_strEndTag;
@@ -276,7 +276,15 @@ void CMainDlg::OnParseData()
     const CString& strData = m_bParseFromEditBox ? m_strDataText : m_strLoadedData;
     m_status.Clear();
     CParseReport report;
-    RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
+    if (strData.size() < m_nParseApartBytes) {
+        CWaitCursor wait;
+        OnDeleteListContent();
+        RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
+    } else if (work::ParseApart(m_work, m_listResult, settings, strTemplate, strData,
+                                m_strLastTemplate, report) == work::EEnd::Cancelled) {
+        m_status.ShowNote("Parse cancelled");
+        return;
+    }
     m_bRowsUnsaved = m_listResult.GetItemCount() > 0;
     ShowParseReport(report);
     m_table.OnListFilled();
@@ -361,20 +369,21 @@ void CMainDlg::LoadTextFile(const CTextSlot& slot)
 void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
 {
     UpdateData(true);
-    CWaitCursor wait;
     CString strText;
     CString strError;
-    const bool bLoaded = CLineArray::LoadJoined(strChosen, "\r\n", strText, &strError, slot.limits);
-    if (bLoaded) {
+    const work::EEnd end = work::LoadText(m_work, strChosen, slot.limits, strText, strError);
+    if (end == work::EEnd::Done) {
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
         mem::AssignLarge(slot.strEditText, slot.strLoaded);
-    } else {
+    } else if (end == work::EEnd::Failed) {
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
+    } else {
+        m_status.ShowNote("Load cancelled");
     }
     UpdateData(false);
-    if (bLoaded)
+    if (end == work::EEnd::Done)
         m_pDocuments->Loaded(&slot.strPath == &m_strTemplatePath, strChosen);
 }
 
@@ -426,12 +435,13 @@ void CMainDlg::OnSaveAs()
     CListExporter::CLoadedFiles loaded;
     loaded.strDataPath = m_strLoadedDataFile;
     loaded.strTemplatePath = m_strLoadedTemplateFile;
-    bool bWritten = false;
-    m_exporter.SaveAs(m_listResult, kTableName, loaded, bWritten);
-    if (bWritten) {
+    const work::EEnd end = work::SaveAs(m_work, m_exporter, m_listResult, kTableName, loaded);
+    if (end == work::EEnd::Done) {
         m_bRowsUnsaved = false;
         m_table.NoteWritten("Saved");
     }
+    else if (end == work::EEnd::Cancelled)
+        m_status.ShowNote("Save cancelled");
 }
 
 void CMainDlg::OnFormulasAsText()
@@ -450,13 +460,21 @@ void CMainDlg::OnPrintList()
                                     EMessageIcon::Information);
         return;
     }
-    if (m_printer.PrintList(m_listResult, kPrintTitle)) {
+    const work::EEnd end = work::Print(m_work, m_printer, m_listResult, kPrintTitle);
+    if (end == work::EEnd::Done) {
         m_bRowsUnsaved = false;
         m_table.NoteWritten("Printed");
     }
+    else if (end == work::EEnd::Cancelled)
+        m_status.ShowNote("Print cancelled");
 }
 
-void CMainDlg::DeleteSelectedRow() { m_table.DeleteSelected(); }
+void CMainDlg::DeleteSelectedRow()
+{
+    if (m_work.IsRunning())
+        return;
+    m_table.DeleteSelected();
+}
 
 void CMainDlg::OnDeleteRow() { DeleteSelectedRow(); }
 
@@ -474,6 +492,11 @@ void CMainDlg::OnCloseCmd() { OnCancel(); }
 
 void CMainDlg::OnCancel()
 {
+    // Escape and the window's close button stop the work under way first.
+    if (m_work.IsRunning()) {
+        m_work.Cancel();
+        return;
+    }
     if (m_pDocuments == nullptr || m_pDocuments->QueryClose())
         CDialogBase::OnCancel();
 }

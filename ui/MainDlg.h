@@ -6,6 +6,8 @@
 #include "BannerLink.h"
 #include "ListPrinter.h"
 #include "ListTable.h"
+#include "LongTask.h"
+#include "LongWork.h"
 #include "ParseStatus.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
@@ -114,6 +116,12 @@ public:
     // The template's file, the title, recent files and the questions before
     // work is lost (never nullptr once the window is built).
     CWindowDocuments* GetDocuments() const { return m_pDocuments.get(); }
+
+    // Runs Load Data, Parse Data of a large text, Save As and Print off the
+    // window's thread.
+    CLongTask m_work;
+    // A data text of at least this many bytes parses on the worker.
+    size_t m_nParseApartBytes = work::kParseApartBytes;
 
 protected:
     const CMessageEntry* GetMessageMap() const override;

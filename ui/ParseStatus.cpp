@@ -158,3 +158,10 @@ void CParseStatus::SetNote(const CString& strNote)
     m_strNote = strNote.empty() ? CString() : strNote + " ";
     m_pText->setText(ToQt(m_strNote) + text);
 }
+
+void CParseStatus::ShowNote(const CString& strNote)
+{
+    Clear();
+    if (m_pText != nullptr)
+        m_pText->setText(ToQt(strNote));
+}

@@ -75,6 +75,9 @@ public:
         CParseStatus& m_status;
         bool m_bWas;
     };
+    // A line of its own in place of a run's sentence ("Save cancelled"),
+    // without a fault to go to.
+    void ShowNote(const CString& strNote);
 
 private:
     // Shows the sentence, as it is or as out of date.

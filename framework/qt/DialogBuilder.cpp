@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -140,6 +141,11 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
     }
     case EControlKind::ComboBox:
         return new QComboBox(m_pClient);
+    case EControlKind::ProgressBar: {
+        auto* pBar = new QProgressBar(m_pClient);
+        pBar->setTextVisible(false);
+        return pBar;
+    }
     }
     return nullptr;
 }
