@@ -53,6 +53,7 @@ public:
     void OnLivePreview();
     void OnSkipLines();
     void OnFormulasAsText();
+    void OnSaveCaptions();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.

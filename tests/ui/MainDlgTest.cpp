@@ -87,7 +87,7 @@ TEST_F(MainDlgTest, MenuBarHasTheItemsIdsAccessKeysAndShortcuts)
     }
     EXPECT_EQ(items.join('|').toStdString(),
               "&File|Copy &Row=32771 Ctrl+C|Copy &All...=32772|-|&Save As...=32773 Ctrl+S|"
-              "Save &Formulas As Text=32793 [x]|-|"
+              "Save &Formulas As Text=32793 [x]|Save Col&umn Captions=32850 [ ]|-|"
               "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|-|"
               "Load &Template=32775 Ctrl+Shift+O|&Load Data=32776 Ctrl+O|-|&Close...=57602 Ctrl+Q|"
               "&Parse|Parse &Data=32791 F5|-|&Skip Lines That Do Not Fit=32792 [ ]|"
@@ -210,7 +210,7 @@ TEST_F(MainDlgTest, RightClickOpensTheFileMenuAndItsItemsWork)
     CListView* pView = View();
     const QRect rect = pView->visualRect(pView->model()->index(5, 0));
     QTest::mouseClick(pView->viewport(), Qt::RightButton, {}, rect.center());
-    EXPECT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown.size(), 11);
     EXPECT_EQ(shown.first(), "Copy &Row");
     EXPECT_EQ(shown.last(), "&Close...");
     // The right click selected row 5, and Copy Row copied it.
