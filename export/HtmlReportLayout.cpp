@@ -78,10 +78,10 @@ CString Unescaped(std::string_view text)
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
     CString strText;
     for (size_t i = 0; i < text.size();) {
-        const auto* pRef = std::find_if(std::begin(kReferences), std::end(kReferences),
-                                        [&](const auto& ref) {
-                                            return text.substr(i, ref.first.size()) == ref.first;
-                                        });
+        const auto* pRef =
+            std::find_if(std::begin(kReferences), std::end(kReferences), [&](const auto& ref) {
+                return text.substr(i, ref.first.size()) == ref.first;
+            });
         if (pRef != std::end(kReferences)) {
             strText += pRef->second;
             i += pRef->first.size();

@@ -7,8 +7,8 @@
 #include "framework/ListRows.h"
 #include "framework/Path.h"
 #include "framework/Platform.h"
-#include "framework/StringUtil.h"
 #include "framework/Sink.h"
+#include "framework/StringUtil.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -71,9 +71,8 @@ bool AgreeToWriteReport(const CString& strPath, const CString& strQuoted,
     CString strWhich;
     if (!CHtmlListReport::FitsColumns(strPath, columns, strWhich)) {
         bReplace = true;
-        return platform::MessageBox().AskYesNo("The report " + strQuoted +
-                                               " has other columns (" + strWhich +
-                                               "): replace it with a new report?");
+        return platform::MessageBox().AskYesNo("The report " + strQuoted + " has other columns (" +
+                                               strWhich + "): replace it with a new report?");
     }
     switch (platform::MessageBox().AskAddOrReplace("Add the rows to the report " + strQuoted +
                                                    ", or replace it?")) {
@@ -99,8 +98,8 @@ bool AgreeToWrite(const CString& strPath, ESaveFormat format,
     const CString strQuoted = "\"" + FileNameOf(strPath) + "\"";
     bool bAsked = bDialogAsked;
     if (IsSameFile(strPath, loadedFiles.strDataPath)) {
-        if (!platform::MessageBox().AskYesNo(strQuoted +
-                                             " is the loaded data file. Replace it with the table?"))
+        if (!platform::MessageBox().AskYesNo(
+                strQuoted + " is the loaded data file. Replace it with the table?"))
             return false;
         bAsked = true;
     }
@@ -191,8 +190,7 @@ int CListExporter::SaveAs(const CListCtrl& list, const CString& strTableName,
     // The dialog asked about the path it gave, unless the extension is one
     // the questions here cover; an extension added to the name is new to it.
     const CString strExt = str::ToUpper(path::Extension(strPath));
-    const bool bDialogAsked =
-        strPath == chosen.strPath &&
+    const bool bDialogAsked = strPath == chosen.strPath &&
         std::none_of(kOwnQuestionExtensions.begin(), kOwnQuestionExtensions.end(),
                      [&](const CString& strOwn) { return str::ToUpper(strOwn) == strExt; });
     bool bReplace = false;

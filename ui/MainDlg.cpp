@@ -353,9 +353,9 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
-        loadedtext::PutInBox(*this, &slot.strEditText == &m_strDataText ? IDC_EDIT_DATA
-                                                                        : IDC_EDIT_TEMPLATE,
-                             slot.strLoaded, slot.strEditText);
+        loadedtext::PutInBox(
+            *this, &slot.strEditText == &m_strDataText ? IDC_EDIT_DATA : IDC_EDIT_TEMPLATE,
+            slot.strLoaded, slot.strEditText);
     } else {
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
     }

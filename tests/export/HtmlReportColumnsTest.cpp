@@ -72,8 +72,8 @@ TEST(HtmlReportColumnsTest, RowsAreAddedOnlyUnderTheCaptionsTheWriterWouldWrite)
         EXPECT_NE(strError.find("); it was left unchanged."), CString::npos);
 
         // Replacing it is what the user asked for.
-        ASSERT_EQ(exporter.SaveToFile(strPath, ESaveFormat::Html, *list, CString(), strError,
-                                      false, true),
+        ASSERT_EQ(exporter.SaveToFile(strPath, ESaveFormat::Html, *list, CString(), strError, false,
+                                      true),
                   1)
             << strError;
         EXPECT_EQ(CountLine(CTempDir::Read(strPath)), "<!000002>");

@@ -63,10 +63,11 @@ TEST_F(MainDlgMemoryTest, SavingOntoAnExistingFileAsksOneQuestion)
     m_fake.messageBox.m_answers = {false};
     SaveAs(strReport);
     ASSERT_EQ(Questions().size(), 1u);
-    EXPECT_EQ(Questions()[0],
-              "The report \"r.html\" has other columns (its columns: \"Site\", \"Login\", "
-              "\"Password\", \"Last Used\", \"Notes\"; the table's: \"Site\", \"User\"): replace it "
-              "with a new report?");
+    EXPECT_EQ(
+        Questions()[0],
+        "The report \"r.html\" has other columns (its columns: \"Site\", \"Login\", "
+        "\"Password\", \"Last Used\", \"Notes\"; the table's: \"Site\", \"User\"): replace it "
+        "with a new report?");
     EXPECT_EQ(CTempDir::Read(strReport), strOld);
     m_fake.messageBox.m_answers = {true};
     SaveAs(strReport);
@@ -158,8 +159,7 @@ TEST_F(MainDlgMemoryTest, ALargeDataFileIsHeldOnceAndParsedWhole)
         Find<QCheckBox>("IDC_CHECK_PARSE_FROM_EDIT")->setChecked(bBoxes);
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
         EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), nRecords);
-        const std::string strStatus =
-            Find<CElidedLabel>("IDC_STATUS_TEXT")->text().toStdString();
+        const std::string strStatus = Find<CElidedLabel>("IDC_STATUS_TEXT")->text().toStdString();
         EXPECT_EQ(strStatus.find("not the edited boxes"), std::string::npos) << strStatus;
         EXPECT_LE(m_dlg.m_strDataText.size(), CMultiLineEdit::kShownPart);
     }
