@@ -21,7 +21,50 @@ const CHtmlRowStyle kHeaderStyle{0xFFFFFF, 3};
 const CHtmlRowStyle kBodyStyle{0x000000, 2};
 constexpr COLORREF kHeaderBack = 0x7799CC;
 
+// Captions for a message: quoted, the first few of them.
+CString CaptionList(const std::vector<CString>& captions)
+{
+    constexpr size_t kShown = 8;
+    if (captions.empty())
+        return "none";
+    CString strList;
+    for (size_t j = 0; j < captions.size() && j < kShown; ++j)
+        strList += (j == 0 ? "\"" : ", \"") + captions[j] + "\"";
+    if (captions.size() > kShown)
+        strList += " and " + std::to_string(captions.size() - kShown) + " more";
+    return strList;
+}
+
 } // namespace
+
+bool CHtmlListReport::FitsColumns(const CString& strPath, const std::vector<CTableColumn>& columns,
+                                  CString& strWhich)
+{
+    std::vector<CString> stored;
+    try {
+        CFile file;
+        CHtmlReportLayout layout;
+        CString strReason;
+        if (!file.Open(strPath, CFile::modeRead, &strReason) || file.GetLength() == 0 ||
+            layout.Read(file, strReason) != EHtmlReport::Report ||
+            !layout.ReadCaptions(file, stored))
+            return true;
+    } catch (const CUserException&) {
+        return true;
+    }
+    // The header row has one cell more than the table, which stays empty.
+    std::vector<CString> wanted;
+    for (const CTableColumn& column : columns)
+        wanted.emplace_back(BoundedRead(column.strCaption));
+    wanted.emplace_back();
+    if (stored == wanted)
+        return true;
+    wanted.pop_back();
+    if (!stored.empty() && stored.back().empty())
+        stored.pop_back();
+    strWhich = "its columns: " + CaptionList(stored) + "; the table's: " + CaptionList(wanted);
+    return false;
+}
 
 bool CHtmlListReport::Create(const CString& strPath, const CString& strTitle,
                              const std::vector<CTableColumn>& columns)
@@ -145,6 +188,14 @@ bool CHtmlRowSink::BeginRows(const std::vector<CTableColumn>& columns)
     struct stat st
     {};
     const bool bInPlace = ::stat(m_strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    // Rows under the captions of other columns would be a wrong table that
+    // looks right.
+    CString strWhich;
+    if (!bInPlace && !m_bReplace && !CHtmlListReport::FitsColumns(m_strPath, columns, strWhich)) {
+        m_strError = "Cannot add to \"" + m_strPath + "\": the report has other columns (" +
+            strWhich + "); it was left unchanged.";
+        return false;
+    }
     if (!bInPlace && !PrepareTemp())
         return false;
     if (!m_report.Create(bInPlace ? m_strPath : m_strTempPath, m_strTitle, columns))

@@ -26,6 +26,15 @@ public:
                 const std::vector<CTableColumn>& columns);
     bool Create(const CString& strPath, const CString& strTitle, const CListCtrl& list);
 
+    // Whether rows of a table with these columns go under the captions of
+    // the report at strPath: true unless it is a report (CheckReport) whose
+    // header row holds other captions than this writer would write for
+    // them (another count, or other texts after the cut to 255 bytes).
+    // When false, strWhich gives both, as "its columns: ...; the table's:
+    // ...". A report whose header row cannot be read counts as fitting.
+    static bool FitsColumns(const CString& strPath, const std::vector<CTableColumn>& columns,
+                            CString& strWhich);
+
     // Writes a row of one whole text per column as a body row.
     bool AddRow(const std::string_view* pCells);
     // Writes list item nItem as a body row.

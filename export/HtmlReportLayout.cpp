@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using htmlreport::kEndOfFile;
@@ -68,7 +70,57 @@ std::uint64_t CountRows(CFile& file, std::uint64_t nFrom, std::uint64_t nTo)
     return nRows;
 }
 
+// The text of a cell as the writer stored it, its character references
+// undone.
+CString Unescaped(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, char> kReferences[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    CString strText;
+    for (size_t i = 0; i < text.size();) {
+        const auto* pRef =
+            std::find_if(std::begin(kReferences), std::end(kReferences), [&](const auto& ref) {
+                return text.substr(i, ref.first.size()) == ref.first;
+            });
+        if (pRef != std::end(kReferences)) {
+            strText += pRef->second;
+            i += pRef->first.size();
+        } else {
+            strText += text[i++];
+        }
+    }
+    return strText;
+}
+
 } // namespace
+
+bool CHtmlReportLayout::ReadCaptions(CFile& file, std::vector<CString>& captions) const
+{
+    // The head is the title, the table start and the header row: a few
+    // kilobytes even for many columns. A larger one is left unread.
+    constexpr std::uint64_t kMaxHead = std::uint64_t{16} << 20;
+    captions.clear();
+    if (m_nOffset > kMaxHead)
+        return false;
+    CString strHead(static_cast<size_t>(m_nOffset), '\0');
+    strHead.resize(file.ReadAt(0, strHead.data(), strHead.size()));
+    // A cell's text never holds "<", so the last row start is the header
+    // row's, and its cells are "<TH" ... "<FONT" ...">" text "</FONT>".
+    const size_t nRow = strHead.rfind(kRowStart);
+    if (nRow == CString::npos)
+        return false;
+    const std::string_view row = std::string_view(strHead).substr(nRow + kRowStart.size());
+    for (size_t nCell = row.find("<TH "); nCell != std::string_view::npos;
+         nCell = row.find("<TH ", nCell + 1)) {
+        const size_t nFont = row.find("<FONT ", nCell);
+        const size_t nText = nFont == std::string_view::npos ? nFont : row.find('>', nFont);
+        const size_t nEnd = nText == std::string_view::npos ? nText : row.find('<', nText);
+        if (nEnd == std::string_view::npos || row.substr(nEnd, 7) != "</FONT>")
+            return false;
+        captions.push_back(Unescaped(row.substr(nText + 1, nEnd - nText - 1)));
+    }
+    return !captions.empty();
+}
 
 EHtmlReport CHtmlReportLayout::Read(CFile& file, CString& strReason)
 {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace htmlreport {
 
@@ -43,6 +44,11 @@ struct CHtmlReportLayout
     // file that is not a Report, strReason says why (a clause that starts
     // in lower case). Throws CUserException when the file cannot be read.
     EHtmlReport Read(CFile& file, CString& strReason);
+    // After Read found a Report: the texts of the cells of its header row
+    // (the last row before its body) as the writer stored them, character
+    // references undone. False when the head holds no row of TH cells in
+    // the writer's form. Throws CUserException when the file cannot be read.
+    bool ReadCaptions(CFile& file, std::vector<CString>& captions) const;
 
     std::uint64_t m_nOffset = 0;  // where the first body row starts
     std::uint64_t m_nCount = 0;   // the body rows the count line counts

@@ -1,14 +1,19 @@
 #include "ListExporter.h"
 
+#include "HtmlListReport.h"
 #include "HtmlLog.h"
 #include "XmlRowSink.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
+#include "framework/Path.h"
 #include "framework/Platform.h"
 #include "framework/Sink.h"
+#include "framework/StringUtil.h"
 #include "framework/WorkProgress.h"
 
+#include <algorithm>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -32,39 +37,29 @@ CString FileNameOf(const CString& strPath)
     return nSlash == CString::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
-// The questions asked before the chosen file is touched. False when the
-// user keeps the file; bReplace tells the HTML report to replace a report
-// instead of adding to it.
-bool AgreeToWrite(const CString& strPath, ESaveFormat format,
-                  const CListExporter::CLoadedFiles& loadedFiles, bool& bReplace)
+// The extensions whose files the save dialog does not ask about: the
+// questions below do, so that saving onto a report asks once.
+const std::vector<CString> kOwnQuestionExtensions = {"html", "htm"};
+
+bool AskReplaceExisting(const CString& strQuoted)
 {
-    const CString strQuoted = "\"" + FileNameOf(strPath) + "\"";
-    if (IsSameFile(strPath, loadedFiles.strDataPath) &&
-        !platform::MessageBox().AskYesNo(strQuoted +
-                                         " is the loaded data file. Replace it with the table?"))
-        return false;
-    if (IsSameFile(strPath, loadedFiles.strTemplatePath) &&
-        !platform::MessageBox().AskYesNo(strQuoted +
-                                         " is the loaded template file. Replace it with the "
-                                         "table?"))
-        return false;
-    bReplace = false;
-    if (format != ESaveFormat::Html)
-        return true;
-    struct stat st
-    {};
-    if (::stat(strPath.c_str(), &st) != 0)
-        return true;
+    return platform::MessageBox().AskYesNo(strQuoted + " already exists. Replace it?");
+}
+
+// The questions before an existing file is touched as an HTML report.
+bool AgreeToWriteReport(const CString& strPath, const CString& strQuoted,
+                        const std::vector<CTableColumn>& columns, bool bAsked, bool& bReplace)
+{
     // A report gets the rows added, as it always has, unless the user
-    // wants it replaced; any other file was offered for replacing by the
-    // save dialog, and the user agreed there. A file that has a report's
-    // comment lines but cannot take rows without losing text may be one the
-    // user values more than most: it is replaced only when asked for.
+    // wants it replaced; any other file is replaced once the user agrees.
+    // A file that has a report's comment lines but cannot take rows
+    // without losing text may be one the user values more than most: it is
+    // replaced only when asked for.
     CString strReason;
     switch (CHtmlLog::CheckReport(strPath, strReason)) {
     case EHtmlReport::NotReport:
         bReplace = true;
-        return true;
+        return bAsked || AskReplaceExisting(strQuoted);
     case EHtmlReport::Unsafe:
         bReplace = true;
         return platform::MessageBox().AskYesNo("Rows cannot be added to the report " + strQuoted +
@@ -72,6 +67,13 @@ bool AgreeToWrite(const CString& strPath, ESaveFormat format,
                                                ". Replace it with a new report?");
     case EHtmlReport::Report:
         break;
+    }
+    // Rows under other captions would make a wrong table that looks right.
+    CString strWhich;
+    if (!CHtmlListReport::FitsColumns(strPath, columns, strWhich)) {
+        bReplace = true;
+        return platform::MessageBox().AskYesNo("The report " + strQuoted + " has other columns (" +
+                                               strWhich + "): replace it with a new report?");
     }
     switch (platform::MessageBox().AskAddOrReplace("Add the rows to the report " + strQuoted +
                                                    ", or replace it?")) {
@@ -84,6 +86,39 @@ bool AgreeToWrite(const CString& strPath, ESaveFormat format,
         break;
     }
     return false;
+}
+
+// The questions asked before the chosen file is touched, one for a file
+// (bDialogAsked: the save dialog asked about this path). False when the
+// user keeps the file; bReplace tells the HTML report to replace a report
+// instead of adding to it.
+bool AgreeToWrite(const CString& strPath, ESaveFormat format,
+                  const CListExporter::CLoadedFiles& loadedFiles,
+                  const std::vector<CTableColumn>& columns, bool bDialogAsked, bool& bReplace)
+{
+    const CString strQuoted = "\"" + FileNameOf(strPath) + "\"";
+    bool bAsked = bDialogAsked;
+    if (IsSameFile(strPath, loadedFiles.strDataPath)) {
+        if (!platform::MessageBox().AskYesNo(
+                strQuoted + " is the loaded data file. Replace it with the table?"))
+            return false;
+        bAsked = true;
+    }
+    if (IsSameFile(strPath, loadedFiles.strTemplatePath)) {
+        if (!platform::MessageBox().AskYesNo(strQuoted +
+                                             " is the loaded template file. Replace it with the "
+                                             "table?"))
+            return false;
+        bAsked = true;
+    }
+    bReplace = false;
+    struct stat st
+    {};
+    if (::stat(strPath.c_str(), &st) != 0)
+        return true;
+    if (format == ESaveFormat::Html)
+        return AgreeToWriteReport(strPath, strQuoted, columns, bAsked, bReplace);
+    return bAsked || AskReplaceExisting(strQuoted);
 }
 
 } // namespace
@@ -140,7 +175,7 @@ int CListExporter::SaveAs(const CListCtrl& list, const CString& strTableName,
 {
     bWritten = false;
     CSaveChoice choice;
-    if (!ChooseSaveTarget(loadedFiles, choice))
+    if (!ChooseSaveTarget(list, loadedFiles, choice))
         return 1;
     CWaitCursor wait;
     CString strError;
@@ -150,13 +185,16 @@ int CListExporter::SaveAs(const CListCtrl& list, const CString& strTableName,
     return nResult;
 }
 
-bool CListExporter::ChooseSaveTarget(const CLoadedFiles& loadedFiles, CSaveChoice& choice) const
+bool CListExporter::ChooseSaveTarget(const CListCtrl& list, const CLoadedFiles& loadedFiles,
+                                     CSaveChoice& choice) const
 {
     choice.strCurrentDir = platform::GetCurrentDirectory();
     CFileDialogRequest request;
     request.bOpen = false;
     request.strFilter = SaveDialogFilter();
+    request.strInitialDir = m_strLastFolder;
     request.bOverwritePrompt = true;
+    request.unpromptedExtensions = kOwnQuestionExtensions;
     const CFileDialogResult chosen = platform::FileDialog().Run(request);
     if (!chosen.bOk) {
         platform::SetCurrentDirectory(choice.strCurrentDir);
@@ -165,7 +203,14 @@ bool CListExporter::ChooseSaveTarget(const CLoadedFiles& loadedFiles, CSaveChoic
     choice.strPath = chosen.strPath;
     choice.format = ChooseSaveFormat(choice.strPath, chosen.nFilterIndex);
     choice.bReplace = false;
-    if (!AgreeToWrite(choice.strPath, choice.format, loadedFiles, choice.bReplace)) {
+    // The dialog asked about the path it gave, unless the extension is one
+    // the questions here cover; an extension added to the name is new to it.
+    const CString strExt = str::ToUpper(path::Extension(choice.strPath));
+    const bool bDialogAsked = choice.strPath == chosen.strPath &&
+        std::none_of(kOwnQuestionExtensions.begin(), kOwnQuestionExtensions.end(),
+                     [&](const CString& strOwn) { return str::ToUpper(strOwn) == strExt; });
+    if (!AgreeToWrite(choice.strPath, choice.format, loadedFiles, ColumnsOf(list), bDialogAsked,
+                      choice.bReplace)) {
         platform::SetCurrentDirectory(choice.strCurrentDir);
         return false;
     }
@@ -176,7 +221,7 @@ int CListExporter::WriteChosen(const CSaveChoice& choice, const CListCtrl& list,
                                const CString& strTableName, CString& strError,
                                CWorkProgress* pProgress) const
 {
-    return SaveToFile(choice.strPath, choice.format, list, strTableName, strError, false,
+    return SaveToFile(choice.strPath, choice.format, list, strTableName, strError, m_bHeader,
                       choice.bReplace, pProgress);
 }
 
@@ -184,6 +229,8 @@ void CListExporter::FinishSave(const CSaveChoice& choice, int nResult,
                                const CString& strError) const
 {
     const ESaveFormat format = choice.format;
+    if (nResult != 0)
+        m_strLastFolder = choice.strPath.substr(0, choice.strPath.rfind('/') + 1);
     const bool bTextBranch =
         format == ESaveFormat::Txt || format == ESaveFormat::Csv || format == ESaveFormat::Xml;
     if (nResult == 0 && !strError.empty())

@@ -56,14 +56,20 @@ public:
     // written; 0 when it could not be written, after a message that names
     // the file and the reason.
     //
-    // Before a file is touched: one of the loaded files (the same file by
-    // device and inode, whatever the path) is replaced only when the user
-    // agrees; an HTML report this program wrote
-    // gets the rows added or is replaced, as the user chooses; a file with a
-    // report's comment lines that rows cannot be added to without losing
-    // text (CHtmlLog::CheckReport) is replaced only when the user agrees; any
-    // other existing file is replaced, as the save dialog asked. Declining
-    // is a cancel. bWritten tells whether a file was written.
+    // Before a file is touched, one question at most: one of the loaded
+    // files (the same file by device and inode, whatever the path) is
+    // replaced only when the user agrees; an HTML report this program wrote
+    // gets the rows added or is replaced, as the user chooses, or, when its
+    // captions are not the list's (CHtmlListReport::FitsColumns), is
+    // replaced only when the user agrees; a file with a report's comment
+    // lines that rows cannot be added to without losing text
+    // (CHtmlLog::CheckReport) is replaced only when the user agrees; any
+    // other existing file is replaced once the user agrees, asked by the
+    // save dialog or, for a .html or .htm name and a name the extension was
+    // added to, here. Declining is a cancel. bWritten tells whether a file
+    // was written. The dialog starts in the folder of the file last written
+    // by this exporter (where the platform puts it the first time); TXT and
+    // CSV files start with the captions while GetHeader is true.
     int SaveAs(const CListCtrl& list, const CString& strTableName) const;
     int SaveAs(const CListCtrl& list, const CString& strTableName, const CLoadedFiles& loadedFiles,
                bool& bWritten) const;
@@ -74,6 +80,11 @@ public:
     // text always has them as they are.
     void SetRawCells(bool bRawCells) { m_bRawCells = bRawCells; }
     bool GetRawCells() const { return m_bRawCells; }
+
+    // Whether Save As starts TXT and CSV files with the column captions
+    // (false, the default).
+    void SetHeader(bool bHeader) { m_bHeader = bHeader; }
+    bool GetHeader() const { return m_bHeader; }
 
     // Writes the list to strPath in a format, as Save As does once the name
     // is chosen. 1 on success; 0 with strError set on failure. Text formats
@@ -112,7 +123,8 @@ public:
     // The save dialog and the questions before a file is touched, as SaveAs
     // asks them. False when the user cancelled either; the current directory
     // is then as it was.
-    bool ChooseSaveTarget(const CLoadedFiles& loadedFiles, CSaveChoice& choice) const;
+    bool ChooseSaveTarget(const CListCtrl& list, const CLoadedFiles& loadedFiles,
+                          CSaveChoice& choice) const;
     // Writes the list as chosen (SaveToFile). It only reads the list, so it
     // may run on any thread while nothing changes the list.
     int WriteChosen(const CSaveChoice& choice, const CListCtrl& list, const CString& strTableName,
@@ -123,4 +135,7 @@ public:
 
 private:
     bool m_bRawCells = false;
+    bool m_bHeader = false;
+    // Where Save As last wrote a file, with its final slash; empty before.
+    mutable CString m_strLastFolder;
 };

@@ -89,6 +89,9 @@ struct CFileDialogRequest
     CString strFilter;            // the filter text, bars and all
     CString strInitialDir;        // where the dialog starts (may name a file)
     bool bOverwritePrompt = true; // a save dialog asks before replacing a file
+    // Extensions (without the dot, in any case) of files that a
+    // save dialog replaces without asking: its caller asks about them.
+    std::vector<CString> unpromptedExtensions;
 };
 
 struct CFileDialogResult

@@ -150,6 +150,8 @@ const CMenuTemplate kMainMenu = {
              {"&Save As...", ID_FILE_SAVEAS, "ID_FILE_SAVEAS", "Ctrl+S", 0},
              {"Save &Formulas As Text", ID_FILE_FORMULASASTEXT, "ID_FILE_FORMULASASTEXT", nullptr,
               0, true, true},
+             {"Save Col&umn Captions", ID_FILE_SAVECAPTIONS, "ID_FILE_SAVECAPTIONS", nullptr, 0,
+              true, false},
              {nullptr, 0, nullptr, nullptr, 0},
              {"&Print...", ID_FILE_PRINT, "ID_FILE_PRINT", "Ctrl+P", 0},
              {nullptr, 0, nullptr, nullptr, 0},

@@ -178,6 +178,7 @@ int main(int argc, char** argv)
     dlg.SendCommand(IDC_BUTTON_LOAD_DATA);
     QApplication::processEvents();
     const double dLoad = MsSince(start);
+    const long nLoadRssMb = PeakRssMb();
 
     start = Clock::now();
     dlg.SendCommand(IDC_BUTTON_PARSE);
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double dParse = MsSince(start);
     const int nRows = pView->GetList()->GetItemCount();
+    const long nParseRssMb = PeakRssMb();
     if (argc > 3 && !dlg.grab().save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "korvane-window-bench: cannot save %s\n", argv[3]);
         return 1;
@@ -215,6 +217,7 @@ int main(int argc, char** argv)
     std::printf("rows: %d\n", nRows);
     std::printf("load template and data: %.0f ms\n", dLoad);
     std::printf("parse data to first rows painted: %.0f ms\n", dParse);
+    std::printf("peak RSS after load: %ld MB, after parse: %ld MB\n", nLoadRssMb, nParseRssMb);
     std::printf("scroll frames: mean %.1f ms, median %.1f ms, worst %.1f ms (%zu frames)\n",
                 dSum / static_cast<double>(frames.size()), frames[frames.size() / 2], frames.back(),
                 frames.size());

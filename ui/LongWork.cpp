@@ -124,7 +124,7 @@ EEnd SaveAs(CLongTask& task, const CListExporter& exporter, const CListCtrl& lis
             const CString& strTableName, const CListExporter::CLoadedFiles& loadedFiles)
 {
     CListExporter::CSaveChoice choice;
-    if (!exporter.ChooseSaveTarget(loadedFiles, choice))
+    if (!exporter.ChooseSaveTarget(list, loadedFiles, choice))
         return EEnd::Failed;
     CString strError;
     int nResult = 0;

@@ -3,13 +3,13 @@
 
 #include "AboutDlg.h"
 #include "HelpPath.h"
+#include "LoadedText.h"
 #include "ParsePreview.h"
 #include "WindowDocuments.h"
 #include "WindowKeys.h"
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
 #include "engine/ParseReport.h"
-#include "framework/Memory.h"
 #include "framework/Platform.h"
 #include "framework/ProductInfo.h"
 #include "framework/qt/ElidedLabel.h"
@@ -94,6 +94,7 @@ const CMessageEntry* CMainDlg::GetMessageMap() const
         ON_COMMAND(ID_FILE_SAVETEMPLATEAS, &CMainDlg::OnSaveTemplateAs),
         ON_COMMAND(ID_FILE_UNDODELETE, &CMainDlg::OnUndoDelete),
         ON_COMMAND(ID_FILE_REDODELETE, &CMainDlg::OnRedoDelete),
+        ON_COMMAND(ID_FILE_SAVECAPTIONS, &CMainDlg::OnSaveCaptions),
         END_MESSAGE_MAP(),
     };
     return kMap;
@@ -272,8 +273,14 @@ void CMainDlg::OnParseData()
     settings.strCrCl = m_strCrCl;
     settings.bRecords = m_bRecords;
     settings.strJoin = m_strJoin;
-    const CString& strTemplate = m_bParseFromEditBox ? m_strTemplateText : m_strLoadedTemplate;
-    const CString& strData = m_bParseFromEditBox ? m_strDataText : m_strLoadedData;
+    // A large loaded text is in its box only in part; the parse reads it
+    // whole.
+    const CString& strTemplate = m_bParseFromEditBox
+        ? loadedtext::TextOfBox(*this, IDC_EDIT_TEMPLATE, m_strTemplateText, m_strLoadedTemplate)
+        : m_strLoadedTemplate;
+    const CString& strData = m_bParseFromEditBox
+        ? loadedtext::TextOfBox(*this, IDC_EDIT_DATA, m_strDataText, m_strLoadedData)
+        : m_strLoadedData;
     m_status.Clear();
     CParseReport report;
     if (strData.size() < m_nParseApartBytes) {
@@ -301,9 +308,11 @@ void CMainDlg::ShowParseReport(const CParseReport& report)
         shown.strSource = m_strLoadedDataFile.substr(nSlash == CString::npos ? 0 : nSlash + 1);
     // The boxes hold the loaded texts until the user edits them; the line
     // of a stop is found in the data box only when it holds the parsed text.
-    const bool bDataInBox = m_bParseFromEditBox || m_strDataText == m_strLoadedData;
-    const bool bBoxesIgnored =
-        !m_bParseFromEditBox && (!bDataInBox || m_strTemplateText != m_strLoadedTemplate);
+    const bool bDataInBox = m_bParseFromEditBox ||
+        loadedtext::BoxHolds(*this, IDC_EDIT_DATA, m_strDataText, m_strLoadedData);
+    const bool bBoxesIgnored = !m_bParseFromEditBox &&
+        (!bDataInBox ||
+         !loadedtext::BoxHolds(*this, IDC_EDIT_TEMPLATE, m_strTemplateText, m_strLoadedTemplate));
     m_status.Show(shown, bBoxesIgnored, bDataInBox);
 }
 
@@ -376,7 +385,9 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
-        mem::AssignLarge(slot.strEditText, slot.strLoaded);
+        loadedtext::PutInBox(
+            *this, &slot.strEditText == &m_strDataText ? IDC_EDIT_DATA : IDC_EDIT_TEMPLATE,
+            slot.strLoaded, slot.strEditText);
     } else if (end == work::EEnd::Failed) {
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
     } else {
@@ -439,8 +450,7 @@ void CMainDlg::OnSaveAs()
     if (end == work::EEnd::Done) {
         m_bRowsUnsaved = false;
         m_table.NoteWritten("Saved");
-    }
-    else if (end == work::EEnd::Cancelled)
+    } else if (end == work::EEnd::Cancelled)
         m_status.ShowNote("Save cancelled");
 }
 
@@ -450,6 +460,12 @@ void CMainDlg::OnFormulasAsText()
     // saved as text; the exporter keeps the setting.
     m_exporter.SetRawCells(!m_exporter.GetRawCells());
     CheckMenuItem(ID_FILE_FORMULASASTEXT, !m_exporter.GetRawCells());
+}
+
+void CMainDlg::OnSaveCaptions()
+{
+    m_exporter.SetHeader(!m_exporter.GetHeader());
+    CheckMenuItem(ID_FILE_SAVECAPTIONS, m_exporter.GetHeader());
 }
 
 void CMainDlg::OnPrintList()
@@ -464,8 +480,7 @@ void CMainDlg::OnPrintList()
     if (end == work::EEnd::Done) {
         m_bRowsUnsaved = false;
         m_table.NoteWritten("Printed");
-    }
-    else if (end == work::EEnd::Cancelled)
+    } else if (end == work::EEnd::Cancelled)
         m_status.ShowNote("Print cancelled");
 }
 

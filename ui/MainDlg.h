@@ -64,6 +64,7 @@ public:
     void OnSaveTemplateAs();
     void OnUndoDelete();
     void OnRedoDelete();
+    void OnSaveCaptions();
 
     // Asks for a text file, starting at path; on OK path takes the chosen
     // file's full path and true is returned.

@@ -29,6 +29,13 @@ void CMultiLineEdit::SetText(const CString& text)
         m_bHaveText = true;
         return;
     }
+    Show(text, false);
+}
+
+void CMultiLineEdit::SetStartOf(std::string_view text) { Show(text, true); }
+
+void CMultiLineEdit::Show(std::string_view text, bool bStartOnly)
+{
     m_bPart = text.size() > kLargeText;
     std::string_view part = text;
     if (m_bPart) {
@@ -52,7 +59,10 @@ void CMultiLineEdit::SetText(const CString& text)
     setReadOnly(m_bPart);
     setPlainText(shown);
     m_bSetting = false;
-    mem::AssignLarge(m_strShown, text);
+    // The caller of SetStartOf holds the whole text; a second copy here
+    // would cost as much as the text itself.
+    m_bStartOnly = bStartOnly && m_bPart;
+    mem::AssignLarge(m_strShown, m_bStartOnly ? part : text);
     m_bHaveText = true;
 }
 

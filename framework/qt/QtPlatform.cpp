@@ -104,6 +104,19 @@ ESaveDiscard CQtMessageBox::AskSaveDiscard(const CString& strQuestion)
     }
 }
 
+bool CQtFileDialog::AgreeToReplace(const QString& strPath, const CFileDialogRequest& request)
+{
+    const QFileInfo file(strPath);
+    if (!file.exists())
+        return true;
+    for (const CString& strExt : request.unpromptedExtensions) {
+        if (file.suffix().compare(ToQt(strExt), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return platform::MessageBox().AskYesNo("\"" + FromQt(file.fileName()) +
+                                           "\" already exists. Replace it?");
+}
+
 CFileDialogResult CQtFileDialog::Run(const CFileDialogRequest& request)
 {
     QStringList filters;
@@ -120,7 +133,10 @@ CFileDialogResult CQtFileDialog::Run(const CFileDialogRequest& request)
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
+    // Qt asks about every existing file or none; the caller asks about the
+    // files of some extensions itself, so the question is put here.
+    const bool bAskHere = request.bOverwritePrompt && !request.unpromptedExtensions.empty();
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt || bAskHere);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (!request.strInitialDir.empty()) {
@@ -134,8 +150,12 @@ CFileDialogResult CQtFileDialog::Run(const CFileDialogRequest& request)
         }
     }
     CFileDialogResult result;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return result;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return result;
+        if (!bAskHere || AgreeToReplace(dialog.selectedFiles().first(), request))
+            break;
+    }
     result.bOk = true;
     result.strPath = FromQt(dialog.selectedFiles().first());
     const qsizetype nIndex = filters.indexOf(dialog.selectedNameFilter());

@@ -28,6 +28,11 @@ class CQtFileDialog final : public IFileDialog
 {
 public:
     CFileDialogResult Run(const CFileDialogRequest& request) override;
+
+private:
+    // The overwrite question for a chosen file whose extension is not one
+    // the caller asks about: true when the file is missing or may go.
+    static bool AgreeToReplace(const QString& strPath, const CFileDialogRequest& request);
 };
 
 // Opens web addresses with the desktop's opener (xdg-open), or where there is

@@ -115,6 +115,47 @@ std::string CheckAdded(const std::string& old, const CReference& ref, const std:
     return {};
 }
 
+// Adds two rows under columns to the report at path; false, with strError
+// set, when the sink refuses or fails.
+bool AddTwoRows(const fs::path& path, const std::vector<CTableColumn>& columns, CString& strError)
+{
+    // A cell may hold line feeds and what looks like a row start.
+    static constexpr std::string_view kCells[2][2] = {{"x", "two\nlines"}, {"\n<TR  ALIGN", "&\n"}};
+    std::vector<std::string_view> rows[2];
+    for (size_t j = 0; j < columns.size(); ++j) {
+        rows[0].push_back(kCells[0][j % 2]);
+        rows[1].push_back(kCells[1][j % 2]);
+    }
+    CHtmlRowSink sink(path.string(), "Korvane Report");
+    const bool bAdded = sink.BeginRows(columns) && sink.AddRow(rows[0].data(), 0) &&
+        sink.AddRow(rows[1].data(), 0) && sink.EndRows();
+    strError = sink.GetError();
+    return bAdded;
+}
+
+// The columns of the captions of the report at path, as its header row
+// gives them (its last, empty cell left out).
+std::vector<CTableColumn> ColumnsOfReport(const fs::path& path)
+{
+    std::vector<CString> captions;
+    try {
+        CFile file;
+        CHtmlReportLayout layout;
+        CString strReason;
+        if (file.Open(path.string(), CFile::modeRead, &strReason) &&
+            layout.Read(file, strReason) == EHtmlReport::Report)
+            layout.ReadCaptions(file, captions);
+    } catch (const CUserException&) {
+        captions.clear();
+    }
+    if (!captions.empty() && captions.back().empty())
+        captions.pop_back();
+    std::vector<CTableColumn> columns;
+    for (const CString& strCaption : captions)
+        columns.push_back({strCaption, 10});
+    return columns;
+}
+
 } // namespace
 
 std::string RunHtmlAppendCase(const uint8_t* pData, size_t nSize)
@@ -128,16 +169,17 @@ std::string RunHtmlAppendCase(const uint8_t* pData, size_t nSize)
         std::ofstream(path, std::ios::binary)
             .write(old.data(), static_cast<std::streamsize>(nSize));
 
-    bool bAdded = false;
     CString strError;
-    {
-        CHtmlRowSink sink(path.string(), "Korvane Report");
-        const std::vector<CTableColumn> columns = {{"a", 30}, {"b<&>", 10}};
-        // A cell may hold line feeds and what looks like a row start.
-        const std::string_view rows[2][2] = {{"x", "two\nlines"}, {"\n<TR  ALIGN", "&\n"}};
-        bAdded = sink.BeginRows(columns) && sink.AddRow(rows[0], 0) && sink.AddRow(rows[1], 0) &&
-            sink.EndRows();
-        strError = sink.GetError();
+    bool bAdded = AddTwoRows(path, {{"a", 30}, {"b<&>", 10}}, strError);
+    // A report with other captions is refused and left as it was; rows under
+    // its own captions are added.
+    const auto refusedForColumns = [&] {
+        return !bAdded && strError.find("has other columns") != CString::npos;
+    };
+    if (refusedForColumns()) {
+        if (ReadFile(path) != old)
+            return "a report with other columns was changed";
+        bAdded = AddTwoRows(path, ColumnsOfReport(path), strError);
     }
     const bool bExists = fs::exists(path);
     const auto nFiles = std::distance(fs::directory_iterator(folder.Path()), {});
@@ -156,8 +198,11 @@ std::string RunHtmlAppendCase(const uint8_t* pData, size_t nSize)
         return bAdded    ? "rows were added to a file that is no report"
             : now != old ? "a file that is no report was changed"
                          : std::string();
-    if (!bAdded)
+    // Captions longer than the writer writes cannot be matched.
+    if (!bAdded && !(refusedForColumns() && now == old))
         return "no rows were added to a report: " + strError;
+    if (!bAdded)
+        return {};
     return CheckAdded(old, *ref, now);
 }
 

@@ -317,17 +317,17 @@ TEST_F(MainDlgDocumentTest, TabFollowsTheLayoutAndCtrlRParses)
 {
     Find<QWidget>("IDC_EDIT_START_TAG")->setFocus();
     std::vector<std::string> order;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 18; ++i) {
         order.push_back(QApplication::focusWidget()->objectName().toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     const std::vector<std::string> expected = {
-        "IDC_EDIT_START_TAG",     "IDC_EDIT_END_TAG",       "IDC_EDIT_CRCL",
-        "IDC_EDIT_ALLOWED_CHARS", "IDC_EDIT_TEMPLATE_PATH", "IDC_BUTTON_LOAD_TEMPLATE",
-        "IDC_CHECK_SKIP_LINES",   "IDC_EDIT_JOIN",          "IDC_EDIT_TEMPLATE",
-        "IDC_EDIT_DATA_PATH",     "IDC_BUTTON_LOAD_DATA",   "IDC_CHECK_PARSE_FROM_EDIT",
-        "IDC_EDIT_DATA",          "IDC_BUTTON_PARSE",       "IDC_LIST_RESULT",
-        "IDC_EDIT_START_TAG",
+        "IDC_EDIT_START_TAG",      "IDC_EDIT_END_TAG",       "IDC_EDIT_CRCL",
+        "IDC_EDIT_ALLOWED_CHARS",  "IDC_EDIT_TEMPLATE_PATH", "IDC_BUTTON_LOAD_TEMPLATE",
+        "IDC_CHECK_SKIP_LINES",    "IDC_EDIT_JOIN",          "IDC_EDIT_TEMPLATE",
+        "IDC_EDIT_DATA_PATH",      "IDC_BUTTON_LOAD_DATA",   "IDC_CHECK_PARSE_FROM_EDIT",
+        "IDC_EDIT_DATA",           "IDC_BUTTON_PARSE",       "IDC_EDIT_FILTER",
+        "IDC_COMBO_FILTER_COLUMN", "IDC_LIST_RESULT",        "IDC_EDIT_START_TAG",
     };
     EXPECT_EQ(order, expected);
 

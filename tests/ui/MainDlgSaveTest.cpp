@@ -109,11 +109,12 @@ TEST_F(MainDlgSaveTest, AReportGetsTheRowsAddedOrIsReplacedAsTheUserChooses)
     EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 
-    // A page this program did not write: the save dialog's overwrite prompt
-    // was the question, and its answer holds.
+    // A page this program did not write: the one question is whether to
+    // replace it (the save dialog does not ask about .html files).
     const std::string strPage = m_dir.Write("page.html", "<html><body>mine</body></html>\n");
     SaveAs(strPage);
-    EXPECT_EQ(m_fake.messageBox.m_questions.size(), 3u);
+    ASSERT_EQ(m_fake.messageBox.m_questions.size(), 4u);
+    EXPECT_EQ(m_fake.messageBox.m_questions[3], "\"page.html\" already exists. Replace it?");
     EXPECT_EQ(CountLine(strPage), "<!000007>");
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 }

@@ -85,17 +85,18 @@ TEST_F(MainDlgTest, MenuBarHasTheItemsIdsAccessKeysAndShortcuts)
             items << (pAction->isSeparator() ? QStringLiteral("-") : item);
         }
     }
-    EXPECT_EQ(items.join('|').toStdString(),
-              "&File|Copy &Row=32771 Ctrl+C|Copy &All...=32772|-|&Save As...=32773 Ctrl+S|"
-              "Save &Formulas As Text=32793 [x]|-|"
-              "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|"
-              "&Undo Delete=32820 Ctrl+Z|Red&o Delete=32821 Ctrl+Shift+Z|-|"
-              "Load &Template=32775 Ctrl+Shift+O|Sa&ve Template=32800 Ctrl+Shift+S|"
-              "Save Te&mplate As...=32801|&Load Data=32776 Ctrl+O|Rec&ent Files=|-|"
-              "&Close...=57602 Ctrl+Q|"
-              "&Parse|Parse &Data=32791 F5|-|&Skip Lines That Do Not Fit=32792 [ ]|"
-              "&View|Live &Preview=32790 [x]|&Banner=32830 [x]|&Help|&Help Topics...=32783 F1|-|Product "
-              "&Page=32779|-|&About=32780");
+    EXPECT_EQ(
+        items.join('|').toStdString(),
+        "&File|Copy &Row=32771 Ctrl+C|Copy &All...=32772|-|&Save As...=32773 Ctrl+S|"
+        "Save &Formulas As Text=32793 [x]|Save Col&umn Captions=32850 [ ]|-|"
+        "&Print...=57607 Ctrl+P|-|&Delete Row ( Del )=32778|Delete List Co&ntent=32784|"
+        "&Undo Delete=32820 Ctrl+Z|Red&o Delete=32821 Ctrl+Shift+Z|-|"
+        "Load &Template=32775 Ctrl+Shift+O|Sa&ve Template=32800 Ctrl+Shift+S|"
+        "Save Te&mplate As...=32801|&Load Data=32776 Ctrl+O|Rec&ent Files=|-|"
+        "&Close...=57602 Ctrl+Q|"
+        "&Parse|Parse &Data=32791 F5|-|&Skip Lines That Do Not Fit=32792 [ ]|"
+        "&View|Live &Preview=32790 [x]|&Banner=32830 [x]|&Help|&Help Topics...=32783 F1|-|Product "
+        "&Page=32779|-|&About=32780");
 }
 
 TEST_F(MainDlgTest, ParseDataFillsColumnsAndRowsAndKeepsColumnsTheSecondTime)
@@ -213,7 +214,7 @@ TEST_F(MainDlgTest, RightClickOpensTheFileMenuAndItsItemsWork)
     CListView* pView = View();
     const QRect rect = pView->visualRect(pView->model()->index(5, 0));
     QTest::mouseClick(pView->viewport(), Qt::RightButton, {}, rect.center());
-    EXPECT_EQ(shown.size(), 12);
+    EXPECT_EQ(shown.size(), 15);
     EXPECT_EQ(shown.first(), "Copy &Row");
     EXPECT_EQ(shown.last(), "&Close...");
     // The right click selected row 5, and Copy Row copied it.
