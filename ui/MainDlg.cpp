@@ -2,6 +2,7 @@
 #include "framework/qt/DataExchange.h"
 
 #include "AboutDlg.h"
+#include "FileDrops.h"
 #include "HelpPath.h"
 #include "LoadedText.h"
 #include "ParsePreview.h"
@@ -22,30 +23,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QUrl>
 
 #include <memory>
 
 namespace {
 const char* const kTableName = "KorvaneData";
 const char* const kPrintTitle = "Data List";
-// The first local file of a drag, or the empty string.
-CString DraggedFile(const QMimeData* pData)
-{
-    if (pData == nullptr || !pData->hasUrls())
-        return {};
-    for (const QUrl& url : pData->urls()) {
-        if (url.isLocalFile())
-            return FromQt(url.toLocalFile());
-    }
-    return {};
-}
-
 } // namespace
 
 CMainDlg::CMainDlg(QWidget* pParent)
@@ -166,7 +152,11 @@ bool CMainDlg::OnInitDialog()
     m_strDataText = m_strLoadedData;
 
     UpdateData(false);
-    AcceptFileDrops();
+    // A file dropped on the Template group loads as Load Template does, one
+    // dropped on the Data group as Load Data does.
+    new CFileDrops(
+        *this, [this](bool bTemplate, const CString& strPath) { LoadFile(bTemplate, strPath); },
+        [this] { return m_work.IsRunning(); });
     SetUpReportAndPreview();
     m_bannerFold.Attach(this, IDC_EDIT_TEMPLATE, ID_VIEW_BANNER);
     m_pDocuments = std::make_unique<CWindowDocuments>(
@@ -209,50 +199,6 @@ void CMainDlg::SetUpReportAndPreview()
         connect(sources.pRecords, &QCheckBox::toggled, this,
                 [this](bool bChecked) { CheckMenuItem(ID_PARSE_SKIPLINES, bChecked); });
     }
-}
-
-void CMainDlg::AcceptFileDrops()
-{
-    QWidget* pClient = GetClient();
-    pClient->setAcceptDrops(true);
-    pClient->installEventFilter(this);
-    // The boxes take drops of their own (text); a file is caught first.
-    for (QWidget* pChild : pClient->findChildren<QWidget*>()) {
-        if (pChild->acceptDrops())
-            pChild->installEventFilter(this);
-    }
-}
-
-bool CMainDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    const QEvent::Type type = pEvent->type();
-    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) ||
-        m_work.IsRunning())
-        return CDialogBase::eventFilter(pWatched, pEvent);
-    auto* pDrop = static_cast<QDropEvent*>(pEvent);
-    auto* pWidget = qobject_cast<QWidget*>(pWatched);
-    const CString strFile = DraggedFile(pDrop->mimeData());
-    const EDropTarget target = pWidget != nullptr
-        ? DropTargetAt(pWidget->mapTo(GetClient(), pDrop->position().toPoint()))
-        : EDropTarget::None;
-    if (strFile.empty() || target == EDropTarget::None)
-        return CDialogBase::eventFilter(pWatched, pEvent);
-    pDrop->setDropAction(Qt::CopyAction);
-    pDrop->accept();
-    if (type == QEvent::Drop)
-        LoadFile(target == EDropTarget::Template, strFile);
-    return true;
-}
-
-CMainDlg::EDropTarget CMainDlg::DropTargetAt(const QPoint& ptClient) const
-{
-    const QWidget* pTemplate = GetClient()->findChild<QWidget*>(QStringLiteral("groupTemplate"));
-    const QWidget* pData = GetClient()->findChild<QWidget*>(QStringLiteral("groupData"));
-    if (pTemplate != nullptr && pTemplate->geometry().contains(ptClient))
-        return EDropTarget::Template;
-    if (pData != nullptr && pData->geometry().contains(ptClient))
-        return EDropTarget::Data;
-    return EDropTarget::None;
 }
 
 void CMainDlg::LoadFile(bool bTemplate, const CString& strPath)

@@ -131,12 +131,8 @@ protected:
     // Escape, Close and the window's close button: asks before edits of the
     // template or rows that were not kept are lost.
     void OnCancel() override;
-    // Catches files dragged onto the two text groups.
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    enum class EDropTarget { None, Template, Data };
-
     // Where a loaded text goes: the path member, the loaded text with the
     // file it came from, and the edit box's member.
     struct CTextSlot
@@ -155,10 +151,6 @@ private:
     // Loads strChosen as the above does once a file is chosen; the window is
     // left as it was, with a message, when the file cannot be read.
     void LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot);
-    // A file dropped on the Template group loads as Load Template does, one
-    // dropped on the Data group as Load Data does.
-    void AcceptFileDrops();
-    EDropTarget DropTargetAt(const QPoint& ptClient) const;
     // Loads a file (dropped, or a recent one) as Load Template (bTemplate)
     // or Load Data does once it is chosen, after asking before work is lost.
     void LoadFile(bool bTemplate, const CString& strPath);
