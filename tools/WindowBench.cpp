@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -58,11 +61,78 @@ private:
     size_t m_nNext = 0;
 };
 
+// Agrees to every question (a new parse over rows not saved), and shows
+// nothing: the figures are of the work, not of a box waiting for a click.
+class CAgreeingMessageBox final : public IMessageBox
+{
+public:
+    void Show(const CString& /*strText*/, EMessageIcon /*icon*/) override {}
+    bool AskYesNo(const CString& /*strQuestion*/) override { return true; }
+    ESaveDiscard AskSaveDiscard(const CString& /*strQuestion*/) override
+    {
+        return ESaveDiscard::Discard;
+    }
+};
+
 long PeakRssMb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+// One step of the user's work: its time, the longest time the event loop
+// did not come round while it ran (a timer that should fire every
+// millisecond records how late each tick comes), and the peak RSS after it.
+struct CStepFigures
+{
+    double dMs = 0;
+    double dWorstStall = 0;
+    long nPeakRssMb = 0;
+};
+
+// Runs the step from the event loop, as a click would, and then lets the
+// loop run until bDone says the step is over (a step on a worker thread
+// returns from its handler only when the work is done).
+CStepFigures MeasureStep(const std::function<void()>& step,
+                         const std::function<bool()>& done = [] { return true; })
+{
+    CStepFigures figures;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nLastTick = clock.nsecsElapsed();
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 nNow = clock.nsecsElapsed();
+        figures.dWorstStall =
+            std::max(figures.dWorstStall, static_cast<double>(nNow - nLastTick) / 1e6 - 1.0);
+        nLastTick = nNow;
+    });
+    heartbeat.start();
+    const auto start = Clock::now();
+    bool bReturned = false;
+    QTimer::singleShot(0, [&] {
+        step();
+        bReturned = true;
+    });
+    while (!bReturned || !done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    figures.dMs = MsSince(start);
+    // The tick that comes after the step counts: the step may have held the
+    // loop until its very end.
+    const qint64 nEnd = clock.nsecsElapsed();
+    figures.dWorstStall =
+        std::max(figures.dWorstStall, static_cast<double>(nEnd - nLastTick) / 1e6 - 1.0);
+    figures.nPeakRssMb = PeakRssMb();
+    return figures;
+}
+
+void PrintStep(const char* pszStep, const CStepFigures& figures)
+{
+    std::printf("%s: %.0f ms, longest stall of the event loop %.0f ms, peak RSS %ld MB\n", pszStep,
+                figures.dMs, figures.dWorstStall, figures.nPeakRssMb);
 }
 
 struct CTypingFigures
@@ -166,6 +236,8 @@ int main(int argc, char** argv)
     InstallQtPlatform();
     CScriptedFileDialog files({argv[1], argv[2]});
     platform::SetFileDialog(&files);
+    CAgreeingMessageBox messages;
+    platform::SetMessageBox(&messages);
     CMainApp theApp;
     CMainDlg dlg;
     dlg.Create();
@@ -173,29 +245,48 @@ int main(int argc, char** argv)
     dlg.show();
     QApplication::processEvents();
 
-    auto start = Clock::now();
     dlg.SendCommand(IDC_BUTTON_LOAD_TEMPLATE);
-    dlg.SendCommand(IDC_BUTTON_LOAD_DATA);
+    const CStepFigures load = MeasureStep([&dlg] { dlg.SendCommand(IDC_BUTTON_LOAD_DATA); });
     QApplication::processEvents();
-    const double dLoad = MsSince(start);
-    const long nLoadRssMb = PeakRssMb();
 
-    start = Clock::now();
-    dlg.SendCommand(IDC_BUTTON_PARSE);
     auto* pView = dlg.findChild<CListView*>();
     if (pView == nullptr || pView->GetList() == nullptr) {
         std::fprintf(stderr, "korvane-window-bench: no result list\n");
         return 1;
     }
-    pView->viewport()->repaint();
-    QApplication::processEvents();
-    const double dParse = MsSince(start);
+    const CStepFigures parse = MeasureStep([&dlg, pView] {
+        dlg.SendCommand(IDC_BUTTON_PARSE);
+        pView->viewport()->repaint();
+    });
     const int nRows = pView->GetList()->GetItemCount();
-    const long nParseRssMb = PeakRssMb();
     if (argc > 3 && !dlg.grab().save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "korvane-window-bench: cannot save %s\n", argv[3]);
         return 1;
     }
+    // A click on the second caption sorts by it; the third click puts the
+    // parse's order back.
+    QHeaderView* pHeader = pView->horizontalHeader();
+    const int nSortColumn = std::min(1, pHeader->count() - 1);
+    const CStepFigures sort = MeasureStep([pHeader, pView, nSortColumn] {
+        emit pHeader->sectionClicked(nSortColumn);
+        pView->viewport()->repaint();
+    });
+    // Typing into the filter box: the filter is applied after a pause.
+    auto* pFilter = dlg.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_FILTER"));
+    const CStepFigures filter = MeasureStep(
+        [pFilter] {
+            pFilter->setFocus();
+            for (const QChar ch : QStringLiteral("contoso")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(pFilter, &press);
+            }
+        },
+        [pView, nRows] { return pView->GetList()->GetItemCount() != nRows; });
+    const int nShown = pView->GetList()->GetItemCount();
+    for (int i = 0; i < 2; ++i)
+        emit pHeader->sectionClicked(nSortColumn);
+    pFilter->clear();
+    QApplication::processEvents();
 
     // Scrolling: the bar moved in even steps from the top to the bottom and
     // the rows painted at once after each step, as dragging the thumb does.
@@ -214,10 +305,11 @@ int main(int argc, char** argv)
     for (const double d : frames)
         dSum += d;
 
-    std::printf("rows: %d\n", nRows);
-    std::printf("load template and data: %.0f ms\n", dLoad);
-    std::printf("parse data to first rows painted: %.0f ms\n", dParse);
-    std::printf("peak RSS after load: %ld MB, after parse: %ld MB\n", nLoadRssMb, nParseRssMb);
+    std::printf("rows: %d, shown by the filter: %d\n", nRows, nShown);
+    PrintStep("load data", load);
+    PrintStep("parse data to first rows painted", parse);
+    PrintStep("sort by a column", sort);
+    PrintStep("filter, from the first key to the rows shown", filter);
     std::printf("scroll frames: mean %.1f ms, median %.1f ms, worst %.1f ms (%zu frames)\n",
                 dSum / static_cast<double>(frames.size()), frames[frames.size() / 2], frames.back(),
                 frames.size());
