@@ -195,6 +195,7 @@ bool CListExporter::ChooseSaveTarget(const CListCtrl& list, const CLoadedFiles& 
     request.strInitialDir = m_strLastFolder;
     request.bOverwritePrompt = true;
     request.unpromptedExtensions = kOwnQuestionExtensions;
+    request.unpromptedFiles = {loadedFiles.strDataPath, loadedFiles.strTemplatePath};
     const CFileDialogResult chosen = platform::FileDialog().Run(request);
     if (!chosen.bOk) {
         platform::SetCurrentDirectory(choice.strCurrentDir);

@@ -92,6 +92,9 @@ struct CFileDialogRequest
     // Extensions (without the dot, in any case) of files that a
     // save dialog replaces without asking: its caller asks about them.
     std::vector<CString> unpromptedExtensions;
+    // Files (by path, whatever names them) that it replaces without asking
+    // for the same reason.
+    std::vector<CString> unpromptedFiles;
 };
 
 struct CFileDialogResult

@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -94,8 +94,8 @@ struct CStepFigures
 // Runs the step from the event loop, as a click would, and then lets the
 // loop run until bDone says the step is over (a step on a worker thread
 // returns from its handler only when the work is done).
-CStepFigures MeasureStep(const std::function<void()>& step,
-                         const std::function<bool()>& done = [] { return true; })
+CStepFigures MeasureStep(
+    const std::function<void()>& step, const std::function<bool()>& done = [] { return true; })
 {
     CStepFigures figures;
     QElapsedTimer clock;

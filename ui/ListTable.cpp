@@ -1,5 +1,6 @@
 #include "ListTable.h"
 
+#include "LongTask.h"
 #include "ParseStatus.h"
 #include "framework/ListCtrl.h"
 #include "framework/qt/ListView.h"
@@ -7,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <string>
@@ -48,7 +50,9 @@ void CListTable::Attach(CListView* pView, QLineEdit* pFilter, QComboBox* pColumn
     m_filterTimer.setInterval(kFilterDelayMs);
     connect(&m_filterTimer, &QTimer::timeout, this, &CListTable::ApplyFilter);
     connect(m_pFilter, &QLineEdit::textEdited, &m_filterTimer, qOverload<>(&QTimer::start));
-    connect(m_pFilter, &QLineEdit::returnPressed, this, &CListTable::ApplyFilter);
+    // Enter applies the filter; it is not the window's Enter, which would
+    // run Parse Data and replace the rows being filtered.
+    m_pFilter->installEventFilter(this);
     connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The clear button empties it at once.
         if (text.isEmpty())
@@ -113,6 +117,10 @@ void CListTable::ApplyFilter()
     CListCtrl* pList = List();
     if (pList == nullptr || m_pFilter == nullptr)
         return;
+    if (m_pWork != nullptr && m_pWork->IsRunning()) {
+        m_filterTimer.start();
+        return;
+    }
     m_filterTimer.stop();
     const CString strText = FromQt(m_pFilter->text());
     const int nColumn = m_pColumn->currentIndex() - 1;
@@ -120,6 +128,27 @@ void CListTable::ApplyFilter()
     if (arrangement.strFilter != strText || arrangement.nFilterColumn != nColumn)
         pList->SetFilter(strText, nColumn);
     ShowCount();
+}
+
+bool CListTable::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pFilter && pEvent->type() == QEvent::KeyPress) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+            ApplyFilter();
+            return true;
+        }
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
+void CListTable::WatchWork(CLongTask& work)
+{
+    m_pWork = &work;
+    work.m_beforeRun = [this] {
+        if (m_filterTimer.isActive())
+            ApplyFilter();
+    };
 }
 
 void CListTable::UpdateColumnChoices()

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 class CListCtrl;
+class CLongTask;
 class CListView;
 class CParseStatus;
 class QComboBox;
@@ -45,11 +46,18 @@ public:
     // while the filter hides rows, the status line says how many of how
     // many were written.
     void NoteWritten(const char* pszDone);
-    // The filter's text and column as chosen, applied at once.
+    // The filter's text and column as chosen, applied at once; while work
+    // reads the list, it waits until the work has ended.
     void ApplyFilter();
+    // Work that reads the list off the window's thread: a filter that waits
+    // for a pause in typing is applied before the work starts.
+    void WatchWork(CLongTask& work);
 
     // The selected rows, cells split by tabs, each row on its own line.
     static CString SelectedRowsText(const CListCtrl& list);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     CListCtrl* List() const;
@@ -64,6 +72,7 @@ private:
     QLineEdit* m_pFilter = nullptr;
     QComboBox* m_pColumn = nullptr;
     CParseStatus* m_pStatus = nullptr;
+    const CLongTask* m_pWork = nullptr;
     QTimer m_filterTimer;
     int m_nSortColumn = -1;
     bool m_bDescending = false;

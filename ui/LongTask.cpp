@@ -63,11 +63,12 @@ void CLongTask::Attach(const CControls& controls)
 
 bool CLongTask::Run(FJob job, bool bAbandonOnCancel)
 {
+    if (m_beforeRun)
+        m_beforeRun();
     auto pRun = std::make_shared<CRun>();
     pRun->bAbandonOnCancel = bAbandonOnCancel;
     QEventLoop loop;
     pRun->pLoop = &loop;
-    m_pRun = pRun;
     std::thread worker([pRun, job = std::move(job), before = m_beforeJob] {
         try {
             if (before)
@@ -81,6 +82,9 @@ bool CLongTask::Run(FJob job, bool bAbandonOnCancel)
         if (pRun->pLoop != nullptr)
             QMetaObject::invokeMethod(pRun->pLoop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    // Running only once the thread is there: a thread that could not start
+    // leaves nothing that waits for it.
+    m_pRun = pRun;
     const auto isDone = [&pRun] {
         const std::lock_guard<std::mutex> lock(pRun->mutex);
         return pRun->bDone;

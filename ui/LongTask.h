@@ -72,6 +72,9 @@ public:
     void SetShowDelay(int nMs) { m_nShowDelayMs = nMs; }
     // Told once the window shows the work under way (tests).
     std::function<void()> m_onShown;
+    // Runs on the window's thread as Run begins, before the worker starts
+    // (a filter that waits is applied before the list is read).
+    std::function<void()> m_beforeRun;
     // Runs on the worker before each job (tests hold the work there until
     // the window has done what they look at).
     FJob m_beforeJob;

@@ -105,25 +105,6 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_EDIT_JOIN, m_strJoin);
 }
 
-CString CMainDlg::SampleFolderFor(const CString& strExecutable)
-{
-    const size_t nSlash = strExecutable.rfind('/');
-    const CString strFolder =
-        nSlash == CString::npos ? CString() : strExecutable.substr(0, nSlash + 1);
-    return strFolder + "Sample1/";
-}
-
-bool CMainDlg::LoadSample(const CString& strPath, CString& strText)
-{
-    // Start-up must neither wait on a FIFO nor fill memory from a device
-    // that never ends.
-    static constexpr CReadLimits kSampleLimits{std::uint64_t{64} << 20, "the sample", true};
-    if (CLineArray::LoadJoined(strPath, "\r\n", strText, nullptr, kSampleLimits))
-        return true;
-    strText.clear();
-    return false;
-}
-
 bool CMainDlg::OnInitDialog()
 {
     CDialogBase::OnInitDialog();
@@ -135,22 +116,7 @@ bool CMainDlg::OnInitDialog()
 
     InitResultList(m_listResult);
 
-    const CString strSamples =
-        SampleFolderFor(platform::SharedFilesPathFor(platform::GetModuleFileName()));
-    m_strTemplatePath = strSamples + "login_to_url_template.txt";
-    m_strDataPath = strSamples + "login_to_url.txt";
-
-    // The lines of each file joined with CR LF after every line; a missing
-    // sample leaves its texts empty, without a message.
-    m_strLoadedTemplate.clear();
-    if (LoadSample(m_strTemplatePath, m_strLoadedTemplate))
-        m_strLoadedTemplateFile = m_strTemplatePath;
-    m_strTemplateText = m_strLoadedTemplate;
-    m_strLoadedData.clear();
-    if (LoadSample(m_strDataPath, m_strLoadedData))
-        m_strLoadedDataFile = m_strDataPath;
-    m_strDataText = m_strLoadedData;
-
+    LoadSamples();
     UpdateData(false);
     // A file dropped on the Template group loads as Load Template does, one
     // dropped on the Data group as Load Data does.
@@ -169,6 +135,7 @@ bool CMainDlg::OnInitDialog()
     m_table.Attach(qobject_cast<CListView*>(GetDlgItem(IDC_LIST_RESULT)),
                    qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_FILTER)),
                    qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_FILTER_COLUMN)), &m_status);
+    m_table.WatchWork(m_work);
     work::AttachTask(m_work, *this);
     return true;
 }
@@ -209,6 +176,8 @@ void CMainDlg::LoadFile(bool bTemplate, const CString& strPath)
 
 void CMainDlg::OnParseData()
 {
+    // A cancelled parse leaves the rows, which are then no less unsaved.
+    const bool bRowsUnsaved = m_bRowsUnsaved;
     if (!m_pDocuments->QueryReplaceRows())
         return;
     UpdateData(true);
@@ -227,7 +196,6 @@ void CMainDlg::OnParseData()
     const CString& strData = m_bParseFromEditBox
         ? loadedtext::TextOfBox(*this, IDC_EDIT_DATA, m_strDataText, m_strLoadedData)
         : m_strLoadedData;
-    m_status.Clear();
     CParseReport report;
     if (strData.size() < m_nParseApartBytes) {
         CWaitCursor wait;
@@ -235,6 +203,7 @@ void CMainDlg::OnParseData()
         RunParse(m_listResult, settings, strTemplate, strData, m_strLastTemplate, &report);
     } else if (work::ParseApart(m_work, m_listResult, settings, strTemplate, strData,
                                 m_strLastTemplate, report) == work::EEnd::Cancelled) {
+        m_bRowsUnsaved = bRowsUnsaved;
         m_status.ShowNote("Parse cancelled");
         return;
     }
@@ -331,9 +300,11 @@ void CMainDlg::LoadTextFileFrom(const CString& strChosen, const CTextSlot& slot)
         slot.strPath = strChosen;
         slot.strLoaded = std::move(strText);
         slot.strLoadedFile = strChosen;
-        loadedtext::PutInBox(
-            *this, &slot.strEditText == &m_strDataText ? IDC_EDIT_DATA : IDC_EDIT_TEMPLATE,
-            slot.strLoaded, slot.strEditText);
+        // A template stays whole in its box, to be edited and saved.
+        if (&slot.strEditText == &m_strDataText)
+            loadedtext::PutInBox(*this, IDC_EDIT_DATA, slot.strLoaded, slot.strEditText);
+        else
+            mem::AssignLarge(slot.strEditText, slot.strLoaded);
     } else if (end == work::EEnd::Failed) {
         platform::MessageBox().Show(strError, EMessageIcon::Exclamation);
     } else {
@@ -378,12 +349,19 @@ bool CMainDlg::CopyRowToClipboard(const CListCtrl& list)
 
 void CMainDlg::OnCopyRow() { CopyRowToClipboard(m_listResult); }
 
+void CMainDlg::RowsWritten(const char* pszDone)
+{
+    // Rows a filter hides were not written: they are not kept yet.
+    if (!m_listResult.IsFiltered())
+        m_bRowsUnsaved = false;
+    m_table.NoteWritten(pszDone);
+}
+
 void CMainDlg::OnCopyAll()
 {
     CWaitCursor wait;
     if (m_exporter.CopyAllToClipboard(m_listResult)) {
-        m_bRowsUnsaved = false;
-        m_table.NoteWritten("Copied");
+        RowsWritten("Copied");
     }
 }
 
@@ -394,8 +372,7 @@ void CMainDlg::OnSaveAs()
     loaded.strTemplatePath = m_strLoadedTemplateFile;
     const work::EEnd end = work::SaveAs(m_work, m_exporter, m_listResult, kTableName, loaded);
     if (end == work::EEnd::Done) {
-        m_bRowsUnsaved = false;
-        m_table.NoteWritten("Saved");
+        RowsWritten("Saved");
     } else if (end == work::EEnd::Cancelled)
         m_status.ShowNote("Save cancelled");
 }
@@ -424,8 +401,7 @@ void CMainDlg::OnPrintList()
     }
     const work::EEnd end = work::Print(m_work, m_printer, m_listResult, kPrintTitle);
     if (end == work::EEnd::Done) {
-        m_bRowsUnsaved = false;
-        m_table.NoteWritten("Printed");
+        RowsWritten("Printed");
     } else if (end == work::EEnd::Cancelled)
         m_status.ShowNote("Print cancelled");
 }
@@ -464,12 +440,17 @@ void CMainDlg::OnCancel()
 
 bool CMainDlg::QueryDiscardRows()
 {
-    const int nRows = m_listResult.GetItemCount();
+    // The rows a filter hides are lost with the rest.
+    const int nRows = m_listResult.GetTotalItemCount();
     if (!m_bRowsUnsaved || nRows < 1)
         return true;
     const CString strRows =
         nRows == 1 ? CString("the 1 row") : "the " + std::to_string(nRows) + " rows";
-    return platform::MessageBox().AskYesNo("Discard " + strRows + " of the result list?");
+    // Agreed once, the rows are given up: a Parse Data after Load Data
+    // does not ask again.
+    m_bRowsUnsaved =
+        !platform::MessageBox().AskYesNo("Discard " + strRows + " of the result list?");
+    return !m_bRowsUnsaved;
 }
 
 void CMainDlg::OnProductPage()

@@ -157,6 +157,10 @@ private:
     // The status line, the live preview and the source of a run.
     void SetUpReportAndPreview();
     void ShowParseReport(const CParseReport& report);
+    // The sample texts beside the program, loaded as start-up does.
+    void LoadSamples();
+    // After a copy, save or print of the rows shown (pszDone: "Saved").
+    void RowsWritten(const char* pszDone);
 
     std::unique_ptr<CParsePreview> m_pPreview;
     std::unique_ptr<CWindowDocuments> m_pDocuments;

@@ -53,6 +53,8 @@ void CParseStatus::Show(const CParseReport& report, bool bBoxesIgnored, bool bIn
     m_nFaultLine = bInBox ? report.FirstFaultLine() : 0;
     m_strSentence = Sentence(report, bBoxesIgnored);
     m_bStale = false;
+    m_strNote.clear();
+    m_strEvent.clear();
     ShowSentence();
 }
 
@@ -61,6 +63,8 @@ void CParseStatus::Clear()
     m_nFaultLine = 0;
     m_strSentence.clear();
     m_bStale = false;
+    m_strNote.clear();
+    m_strEvent.clear();
     ShowSentence();
 }
 
@@ -77,7 +81,14 @@ void CParseStatus::MarkStale(bool bDataReplaced)
 void CParseStatus::ShowSentence()
 {
     if (m_pText != nullptr) {
-        m_pText->setText(ToQt(m_bStale ? m_strSentence + kStaleNote : m_strSentence));
+        // What just happened, the note on the rows shown, then the run's
+        // sentence.
+        CString strText = m_strNote;
+        if (!m_strSentence.empty())
+            strText += (strText.empty() ? "" : " ") + m_strSentence + (m_bStale ? kStaleNote : "");
+        if (!m_strEvent.empty())
+            strText = m_strEvent + (strText.empty() ? "" : ". " + strText);
+        m_pText->setText(ToQt(strText));
         // Greyed as a disabled label is, yet still showing its tooltip.
         QPalette palette;
         if (m_bStale) {
@@ -149,19 +160,12 @@ bool CParseStatus::GoToFaultLine()
 
 void CParseStatus::SetNote(const CString& strNote)
 {
-    if (m_pText == nullptr)
-        return;
-    QString text = m_pText->text();
-    const QString oldNote = ToQt(m_strNote);
-    if (!oldNote.isEmpty() && text.startsWith(oldNote))
-        text.remove(0, oldNote.size());
-    m_strNote = strNote.empty() ? CString() : strNote + " ";
-    m_pText->setText(ToQt(m_strNote) + text);
+    m_strNote = strNote;
+    ShowSentence();
 }
 
 void CParseStatus::ShowNote(const CString& strNote)
 {
-    Clear();
-    if (m_pText != nullptr)
-        m_pText->setText(ToQt(strNote));
+    m_strEvent = strNote;
+    ShowSentence();
 }

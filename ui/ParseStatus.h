@@ -75,8 +75,8 @@ public:
         CParseStatus& m_status;
         bool m_bWas;
     };
-    // A line of its own in place of a run's sentence ("Save cancelled"),
-    // without a fault to go to.
+    // What just happened ("Save cancelled"), put before the note and the
+    // sentence of the last run, which stay; the next Show or Clear drops it.
     void ShowNote(const CString& strNote);
 
 private:
@@ -91,4 +91,5 @@ private:
     bool m_bStale = false;
     bool m_bQuiet = false;
     CString m_strNote;
+    CString m_strEvent;
 };

@@ -113,6 +113,11 @@ bool CQtFileDialog::AgreeToReplace(const QString& strPath, const CFileDialogRequ
         if (file.suffix().compare(ToQt(strExt), Qt::CaseInsensitive) == 0)
             return true;
     }
+    for (const CString& strFile : request.unpromptedFiles) {
+        if (!strFile.empty() &&
+            QFileInfo(ToQt(strFile)).canonicalFilePath() == file.canonicalFilePath())
+            return true;
+    }
     return platform::MessageBox().AskYesNo("\"" + FromQt(file.fileName()) +
                                            "\" already exists. Replace it?");
 }
@@ -135,7 +140,8 @@ CFileDialogResult CQtFileDialog::Run(const CFileDialogRequest& request)
     dialog.setFileMode(request.bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Qt asks about every existing file or none; the caller asks about the
     // files of some extensions itself, so the question is put here.
-    const bool bAskHere = request.bOverwritePrompt && !request.unpromptedExtensions.empty();
+    const bool bAskHere = request.bOverwritePrompt &&
+        (!request.unpromptedExtensions.empty() || !request.unpromptedFiles.empty());
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt || bAskHere);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

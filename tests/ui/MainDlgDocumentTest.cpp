@@ -130,6 +130,19 @@ TEST_F(MainDlgDocumentTest, SaveTemplateWritesATextFileThatLoadsBackAsTheBoxShow
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 }
 
+TEST_F(MainDlgDocumentTest, ALargeTemplateIsSavedWhole)
+{
+    // Larger than a box shows whole: the box shows its start, but the
+    // template and its file keep every line.
+    std::string strTemplate;
+    while (strTemplate.size() <= 5u << 20)
+        strTemplate += "Site: <$$site$$>\n";
+    Load(ID_FILE_LOADTEMPLATE, m_dir.Write("big.txt", strTemplate));
+    m_fake.fileDialog.Answer(m_dir.File("copy.txt"));
+    m_dlg.SendCommand(ID_FILE_SAVETEMPLATEAS);
+    EXPECT_EQ(CTempDir::Read(m_dir.File("copy.txt")), strTemplate);
+}
+
 TEST_F(MainDlgDocumentTest, TheSampleAndSaveTemplateAsAskForAFileAndAFailureChangesNothing)
 {
     // The sample is the program's: no file of the user's, and Save asks.

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -207,4 +208,39 @@ TEST_F(MainDlgTableTest, CopyAllPrintAndSaveAsWriteTheRowsAsShownAndSaySo)
     EXPECT_LT(strSaved.find("j.fuller"), strSaved.find("andrew.fuller"));
     EXPECT_EQ(strSaved.find("nancy"), std::string::npos);
     EXPECT_EQ(Status().substr(0, 47), "Saved 2 of 7 rows (the filter hides the rest). ");
+}
+
+TEST_F(MainDlgTableTest, RowsAFilterHidesAreAskedAboutAndNotTakenAsSaved)
+{
+    // A filter that hides every row (Enter in the filter box applies it and
+    // runs no parse): the rows are still asked about, all 7.
+    TypeFilter("no such text");
+    QTest::keyClick(Filter(), Qt::Key_Return);
+    ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    m_fake.messageBox.m_answers = {false};
+    m_dlg.SendCommand(ID_PARSE_PARSEDATA);
+    ASSERT_EQ(m_fake.messageBox.m_questions.size(), 1u);
+    EXPECT_EQ(m_fake.messageBox.m_questions[0], "Discard the 7 rows of the result list?");
+
+    // Saving the 2 rows shown leaves the 5 others unsaved; the count stays
+    // on the status line after an edit, and a save that starts while the
+    // filter waits for a pause in typing writes the rows the box names.
+    TypeFilter("fuller");
+    CTempDir dir;
+    m_fake.fileDialog.Answer(dir.File("rows.csv"));
+    m_dlg.SendCommand(ID_FILE_SAVEAS);
+    const std::string strSaved = CTempDir::Read(dir.File("rows.csv"));
+    EXPECT_EQ(std::count(strSaved.begin(), strSaved.end(), '\n'), 2);
+    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    Find<QPlainTextEdit>("IDC_EDIT_TEMPLATE")->appendPlainText(QStringLiteral("x"));
+    EXPECT_EQ(Status().substr(0, 18), "Saved 2 of 7 rows ");
+    EXPECT_NE(Status().find(CParseStatus::kStaleNote), std::string::npos);
+
+    // Agreed to at Load Data, the question is not put again by Parse Data.
+    m_fake.messageBox.m_questions.clear();
+    m_fake.messageBox.m_answers = {true};
+    m_fake.fileDialog.Answer(m_dlg.m_strDataPath);
+    m_dlg.SendCommand(ID_FILE_LOADDATA);
+    m_dlg.SendCommand(ID_PARSE_PARSEDATA);
+    EXPECT_EQ(m_fake.messageBox.m_questions.size(), 1u);
 }
