@@ -66,6 +66,20 @@ std::vector<QWidget*> CDialogBuilder::Build(const CDialogTemplate& tmpl, CDialog
     return widgets;
 }
 
+QWidget* CDialogBuilder::CreateEdit(const CControlTemplate& ctl)
+{
+    if (!(ctl.nStyle & CS_MULTILINE))
+        return new QLineEdit(m_pClient);
+    auto* pEdit = new CMultiLineEdit(m_pClient);
+    pEdit->setHorizontalScrollBarPolicy((ctl.nStyle & CS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    pEdit->setVerticalScrollBarPolicy((ctl.nStyle & CS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+    if (ctl.nStyle & CS_FIXEDFONT)
+        SetFixedFont(pEdit);
+    return pEdit;
+}
+
 QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
 {
     const QString caption =
@@ -78,17 +92,7 @@ QWidget* CDialogBuilder::CreateControl(const CControlTemplate& ctl)
         return pView;
     }
     case EControlKind::Edit:
-        if (ctl.nStyle & CS_MULTILINE) {
-            auto* pEdit = new CMultiLineEdit(m_pClient);
-            pEdit->setHorizontalScrollBarPolicy((ctl.nStyle & CS_HSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                          : Qt::ScrollBarAlwaysOff);
-            pEdit->setVerticalScrollBarPolicy((ctl.nStyle & CS_VSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAlwaysOff);
-            if (ctl.nStyle & CS_FIXEDFONT)
-                SetFixedFont(pEdit);
-            return pEdit;
-        }
-        return new QLineEdit(m_pClient);
+        return CreateEdit(ctl);
     case EControlKind::PushButton:
     case EControlKind::DefPushButton: {
         auto* pButton = new QPushButton(caption, m_pClient);

@@ -45,6 +45,8 @@ public:
 
 private:
     QWidget* CreateControl(const CControlTemplate& ctl);
+    // A single-line edit, or a multi-line one with its scroll bars and font.
+    QWidget* CreateEdit(const CControlTemplate& ctl);
     QSize MinimumControlSize(const CControlTemplate& ctl, const QWidget* pWidget) const;
     void PlaceControls(const CDialogTemplate& tmpl, const std::vector<QWidget*>& widgets,
                        CDialogLayout& layout);
