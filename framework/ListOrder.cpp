@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -59,17 +60,21 @@ double ApproximateValue(std::string_view text)
     return dValue;
 }
 
+// One row's place in a sort: an order-keeping number made from the cell
+// (a number's close value, or eight bytes of a text, big-endian), so that
+// most comparisons need not read the cells themselves.
 struct CSortKey
 {
-    std::string_view text;
-    // Numbers: a close value. Texts: the eight bytes after the prefix all
-    // texts share, big-endian, so that most comparisons need not read the
-    // texts themselves.
-    double dValue;
     std::uint64_t nHead;
-    std::uint32_t nSeq;
+    const char* pText;
+    std::uint32_t nSize;
+    // The row's place in the rows sorted, which are in the order of adding.
     std::uint32_t nIndex;
+
+    std::string_view Text() const { return {pText, nSize}; }
 };
+
+using CKeyIter = std::vector<CSortKey>::iterator;
 
 std::uint64_t HeadOf(std::string_view text, size_t nSkip)
 {
@@ -81,22 +86,30 @@ std::uint64_t HeadOf(std::string_view text, size_t nSkip)
     return nHead;
 }
 
-int CompareKeys(const CSortKey& a, const CSortKey& b, bool bNumeric)
+// A close value as a number that sorts as it does; 0, below every number,
+// is an empty cell's.
+std::uint64_t NumberHead(std::string_view text)
 {
-    if (!bNumeric) {
-        if (a.nHead != b.nHead)
-            return a.nHead < b.nHead ? -1 : 1;
-        return Sign(a.text.compare(b.text));
-    }
-    // An empty cell comes before every number.
-    if (a.text.empty() || b.text.empty())
-        return static_cast<int>(!a.text.empty()) - static_cast<int>(!b.text.empty());
-    if (a.dValue != b.dValue)
-        return a.dValue < b.dValue ? -1 : 1;
-    // Up to 15 digits a double holds a number exactly: equal values.
-    if (a.text.size() <= 15 && b.text.size() <= 15)
+    if (text.empty())
         return 0;
-    return listorder::CompareNumbers(a.text, b.text);
+    double dValue = ApproximateValue(text);
+    if (dValue == 0)
+        dValue = 0; // -0 is 0
+    std::uint64_t nBits = 0;
+    static_assert(sizeof nBits == sizeof dValue);
+    std::memcpy(&nBits, &dValue, sizeof nBits);
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+    return (nBits & kSignBit) != 0 ? ~nBits : nBits | kSignBit;
+}
+
+int CompareNumberKeys(const CSortKey& a, const CSortKey& b)
+{
+    if (a.nHead != b.nHead)
+        return a.nHead < b.nHead ? -1 : 1;
+    // Up to 15 digits a double holds a number exactly: equal values.
+    if (a.nSize == 0 || b.nSize == 0 || (a.nSize <= 15 && b.nSize <= 15))
+        return 0;
+    return listorder::CompareNumbers(a.Text(), b.Text());
 }
 
 bool IsNumericColumn(const CRowVector& shown, const CRowVector& hidden, int nColumn,
@@ -116,43 +129,108 @@ bool IsNumericColumn(const CRowVector& shown, const CRowVector& hidden, int nCol
     return bAnyNumber;
 }
 
-void SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
-                  const listorder::CBytesOf& bytesOf)
+// Sorts texts that agree in their first nSkip bytes by the next eight, then
+// each run that agrees in those too by the eight after them, and so on, so
+// that every comparison reads the keys alone. Ties keep the order of adding.
+bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending,
+               const CWorkProgress* pProgress)
 {
-    std::vector<CSortKey> keys;
-    keys.reserve(rows.size());
-    size_t nCommon = std::string_view::npos;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view text = rowcells::CellAt(bytesOf(rows[i]), nColumn);
-        const double dValue = bNumeric && !text.empty() ? ApproximateValue(text) : 0.0;
-        keys.push_back({text, dValue, 0, rows[i].nSeq, static_cast<std::uint32_t>(i)});
-        if (!keys.empty() && !bNumeric) {
-            const std::string_view first = keys.front().text;
-            nCommon = std::min({nCommon, first.size(), text.size()});
-            nCommon = static_cast<size_t>(
-                std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(nCommon),
-                              text.begin())
-                    .first -
-                first.begin());
+    struct CRun
+    {
+        CKeyIter first;
+        CKeyIter last;
+        size_t nSkip;
+    };
+    std::vector<CRun> runs{{first, last, nSkip}};
+    const auto isBefore = [bDescending](std::uint64_t a, std::uint64_t b) {
+        return bDescending ? a > b : a < b;
+    };
+    while (!runs.empty()) {
+        if (pProgress != nullptr && pProgress->IsCancelled())
+            return false;
+        const CRun run = runs.back();
+        runs.pop_back();
+        for (CKeyIter it = run.first; it != run.last; ++it)
+            it->nHead = HeadOf(it->Text(), run.nSkip);
+        std::sort(run.first, run.last, [&](const CSortKey& a, const CSortKey& b) {
+            return a.nHead != b.nHead ? isBefore(a.nHead, b.nHead) : a.nIndex < b.nIndex;
+        });
+        for (CKeyIter tie = run.first; tie != run.last;) {
+            CKeyIter tieEnd = tie + 1;
+            bool bLonger = tie->nSize > run.nSkip + 8;
+            for (; tieEnd != run.last && tieEnd->nHead == tie->nHead; ++tieEnd)
+                bLonger = bLonger || tieEnd->nSize > run.nSkip + 8;
+            if (tieEnd - tie > 1 && bLonger) {
+                runs.push_back({tie, tieEnd, run.nSkip + 8});
+            } else if (tieEnd - tie > 1) {
+                // Texts that end within these bytes: the shorter comes first.
+                std::sort(tie, tieEnd, [&](const CSortKey& a, const CSortKey& b) {
+                    return a.nSize != b.nSize ? isBefore(a.nSize, b.nSize) : a.nIndex < b.nIndex;
+                });
+            }
+            tie = tieEnd;
         }
     }
-    if (!bNumeric) {
-        for (CSortKey& key : keys)
-            key.nHead = HeadOf(key.text, nCommon);
+    return true;
+}
+
+// Sorts rows, which are in the order of adding, by the column; false when
+// cancelled (rows are then as they were).
+bool SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
+                  const listorder::CBytesOf& bytesOf, CWorkProgress* pProgress)
+{
+    std::vector<CSortKey> keys(rows.size());
+    size_t nCommon = std::string_view::npos;
+    std::string_view firstText;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (pProgress != nullptr && i % CWorkProgress::kRowsPerCheck == 0) {
+            if (pProgress->IsCancelled())
+                return false;
+            pProgress->SetDone(pProgress->GetDone() + CWorkProgress::kRowsPerCheck);
+        }
+        const std::string_view text = rowcells::CellAt(bytesOf(rows[i]), nColumn);
+        keys[i] = {bNumeric ? NumberHead(text) : 0, text.data(),
+                   static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i)};
+        if (i == 0)
+            firstText = text;
+        if (!bNumeric && nCommon != 0) {
+            nCommon = std::min({nCommon, firstText.size(), text.size()});
+            nCommon = static_cast<size_t>(
+                std::mismatch(firstText.begin(),
+                              firstText.begin() + static_cast<std::ptrdiff_t>(nCommon),
+                              text.begin())
+                    .first -
+                firstText.begin());
+        }
     }
-    // Ties are broken by the order of adding, so the unstable sort gives
-    // what a stable one would.
-    std::sort(keys.begin(), keys.end(), [&](const CSortKey& a, const CSortKey& b) {
-        const int nOrder = CompareKeys(a, b, bNumeric);
-        if (nOrder != 0)
-            return bDescending ? nOrder > 0 : nOrder < 0;
-        return a.nSeq < b.nSeq;
-    });
-    CRowVector sorted;
-    sorted.reserve(rows.size());
-    for (const CSortKey& key : keys)
-        sorted.push_back(rows[key.nIndex]);
-    rows.swap(sorted);
+    if (bNumeric) {
+        std::sort(keys.begin(), keys.end(), [&](const CSortKey& a, const CSortKey& b) {
+            const int nOrder = CompareNumberKeys(a, b);
+            if (nOrder != 0)
+                return bDescending ? nOrder > 0 : nOrder < 0;
+            return a.nIndex < b.nIndex;
+        });
+    } else if (!SortTexts(keys.begin(), keys.end(), rows.empty() ? 0 : nCommon, bDescending,
+                          pProgress)) {
+        return false;
+    }
+    // The rows are put in place cycle by cycle, without a second list; a
+    // key whose row is in place points at itself.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].nIndex == i)
+            continue;
+        const CListRow first = rows[i];
+        size_t j = i;
+        while (keys[j].nIndex != i) {
+            const size_t nFrom = keys[j].nIndex;
+            rows[j] = rows[nFrom];
+            keys[j].nIndex = static_cast<std::uint32_t>(j);
+            j = nFrom;
+        }
+        rows[j] = first;
+        keys[j].nIndex = static_cast<std::uint32_t>(j);
+    }
+    return true;
 }
 
 bool RowMatches(std::string_view bytes, int nColumn, std::string_view strLowerNeedle)
@@ -170,39 +248,99 @@ bool RowMatches(std::string_view bytes, int nColumn, std::string_view strLowerNe
     return false;
 }
 
+CString LowerCopy(const CString& strText)
+{
+    CString strLower = strText;
+    std::transform(strLower.begin(), strLower.end(), strLower.begin(), LowerAscii);
+    return strLower;
+}
+
+// Whether every row arrangement shows, previous shows too, in the same
+// order: the same sort, and a filter that asks for more.
+bool Narrows(const CRowArrangement& arrangement, const CRowArrangement& previous)
+{
+    if (arrangement.nSortColumn != previous.nSortColumn ||
+        arrangement.bDescending != previous.bDescending || arrangement.strFilter.empty())
+        return false;
+    if (previous.strFilter.empty())
+        return true;
+    const bool bColumn =
+        previous.nFilterColumn < 0 || previous.nFilterColumn == arrangement.nFilterColumn;
+    return bColumn &&
+        LowerCopy(arrangement.strFilter).find(LowerCopy(previous.strFilter)) != CString::npos;
+}
+
+// Moves the rows of rows the filter does not match to the end of hidden,
+// none selected, keeping the order of both.
+bool FilterRows(CRowVector& rows, CRowVector& hidden, const CRowArrangement& arrangement,
+                const listorder::CBytesOf& bytesOf, CWorkProgress* pProgress)
+{
+    const CString strNeedle = LowerCopy(arrangement.strFilter);
+    size_t nKept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (pProgress != nullptr && i % CWorkProgress::kRowsPerCheck == 0) {
+            if (pProgress->IsCancelled())
+                return false;
+            pProgress->SetDone(pProgress->GetDone() + CWorkProgress::kRowsPerCheck);
+        }
+        if (RowMatches(bytesOf(rows[i]), arrangement.nFilterColumn, strNeedle)) {
+            rows[nKept++] = rows[i];
+        } else {
+            hidden.push_back(rows[i]);
+            hidden.back().bSelected = 0;
+        }
+    }
+    rows.resize(nKept);
+    return true;
+}
+
 } // namespace
 
 namespace listorder {
 
+bool ArrangeInto(const CRowVector& shown, const CRowVector& hidden,
+                 const CRowArrangement& arrangement, const CRowArrangement* pPrevious,
+                 const CBytesOf& bytesOf, CArrangedRows& arranged, CWorkProgress* pProgress)
+{
+    arranged = CArrangedRows();
+    const bool bNarrowing = pPrevious != nullptr && Narrows(arrangement, *pPrevious);
+    if (pProgress != nullptr) {
+        const size_t nRows = shown.size() + (bNarrowing ? 0 : hidden.size());
+        const bool bSorts = !bNarrowing && arrangement.nSortColumn >= 0;
+        pProgress->SetTotal(nRows * (1 + (bSorts ? 1 : 0)));
+    }
+    CRowVector& rows = arranged.shown;
+    rows.reserve(shown.size() + (bNarrowing ? 0 : hidden.size()));
+    rows.insert(rows.end(), shown.begin(), shown.end());
+    if (bNarrowing) {
+        // The rows hidden stay so, and those shown keep their order.
+        arranged.hidden.reserve(hidden.size());
+        arranged.hidden.insert(arranged.hidden.end(), hidden.begin(), hidden.end());
+    } else {
+        rows.insert(rows.end(), hidden.begin(), hidden.end());
+        // A sort by a column breaks ties by the order of adding, which it
+        // starts from.
+        const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
+        if (!std::is_sorted(rows.begin(), rows.end(), bySeq))
+            std::sort(rows.begin(), rows.end(), bySeq);
+    }
+    if (!arrangement.strFilter.empty() &&
+        !FilterRows(rows, arranged.hidden, arrangement, bytesOf, pProgress))
+        return false;
+    if (arrangement.nSortColumn < 0 || bNarrowing)
+        return true;
+    const bool bNumeric = IsNumericColumn(rows, arranged.hidden, arrangement.nSortColumn, bytesOf);
+    return SortByColumn(rows, arrangement.nSortColumn, arrangement.bDescending, bNumeric, bytesOf,
+                        pProgress);
+}
+
 void Arrange(CRowVector& shown, CRowVector& hidden, const CRowArrangement& arrangement,
              const CBytesOf& bytesOf)
 {
-    const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
-    if (!hidden.empty()) {
-        shown.insert(shown.end(), hidden.begin(), hidden.end());
-        hidden.clear();
-    }
-    // A sort by a column breaks ties by the order of adding anyway.
-    if (arrangement.nSortColumn < 0 && !std::is_sorted(shown.begin(), shown.end(), bySeq))
-        std::sort(shown.begin(), shown.end(), bySeq);
-    if (!arrangement.strFilter.empty()) {
-        CString strNeedle = arrangement.strFilter;
-        std::transform(strNeedle.begin(), strNeedle.end(), strNeedle.begin(), LowerAscii);
-        size_t nKept = 0;
-        for (const CListRow& row : shown) {
-            if (RowMatches(bytesOf(row), arrangement.nFilterColumn, strNeedle)) {
-                shown[nKept++] = row;
-            } else {
-                hidden.push_back(row);
-                hidden.back().bSelected = 0;
-            }
-        }
-        shown.resize(nKept);
-    }
-    if (arrangement.nSortColumn >= 0) {
-        const bool bNumeric = IsNumericColumn(shown, hidden, arrangement.nSortColumn, bytesOf);
-        SortByColumn(shown, arrangement.nSortColumn, arrangement.bDescending, bNumeric, bytesOf);
-    }
+    CArrangedRows arranged;
+    ArrangeInto(shown, hidden, arrangement, nullptr, bytesOf, arranged, nullptr);
+    shown.swap(arranged.shown);
+    hidden.swap(arranged.hidden);
 }
 
 bool IsNumber(std::string_view text)
