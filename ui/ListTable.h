@@ -6,6 +6,7 @@
 // undone and redone. The status line says how many rows a filter shows,
 // and how many of them a copy, print or save wrote.
 
+#include "framework/ListOrder.h"
 #include "framework/StringTypes.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 
 class CListCtrl;
 class CListView;
+class CLongTask;
 class CParseStatus;
 class QComboBox;
 class QLineEdit;
@@ -29,6 +31,9 @@ public:
     // the view a column takes (in percent) unless its caption needs more.
     static constexpr int kFitRows = 300;
     static constexpr int kFitMaxPercent = 40;
+    // A list of at least this many rows is sorted and filtered on the
+    // runner's worker; a smaller one on the window's thread.
+    static constexpr int kArrangeApartRows = 100000;
 
     void Attach(CListView* pView, QLineEdit* pFilter, QComboBox* pColumn, CParseStatus* pStatus);
 
@@ -48,6 +53,12 @@ public:
     // The filter's text and column as chosen, applied at once.
     void ApplyFilter();
 
+    // The runner of long work: large sorts and filters go through it, and
+    // while it runs the list is only read (a filter waits for it).
+    void SetRunner(CLongTask* pWork) { m_pWork = pWork; }
+    // Lists of at least this many rows are arranged on the worker (tests).
+    void SetArrangeApartRows(int nRows) { m_nArrangeApartRows = nRows; }
+
     // The selected rows, cells split by tabs, each row on its own line.
     static CString SelectedRowsText(const CListCtrl& list);
 
@@ -57,6 +68,12 @@ private:
     void ApplySort();
     // The column choices follow the list's captions.
     void UpdateColumnChoices();
+    // Sorts and filters the list as arrangement says, a large list on the
+    // worker; false when the user cancelled that (the list is as it was)
+    // or other work reads the list.
+    bool Arrange(const CRowArrangement& arrangement);
+    // The filter box and column show the list's filter again.
+    void ShowListFilter();
     // "Showing N of M rows." while the filter hides rows.
     void ShowCount();
 
@@ -69,4 +86,6 @@ private:
     bool m_bDescending = false;
     // The captions of the columns last sized to their content.
     QStringList m_fittedCaptions;
+    CLongTask* m_pWork = nullptr;
+    int m_nArrangeApartRows = kArrangeApartRows;
 };

@@ -170,6 +170,7 @@ bool CMainDlg::OnInitDialog()
                    qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT_FILTER)),
                    qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_FILTER_COLUMN)), &m_status);
     work::AttachTask(m_work, *this);
+    m_table.SetRunner(&m_work);
     return true;
 }
 
