@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -68,7 +69,7 @@ struct CSortKey
     std::uint64_t nHead;
     const char* pText;
     std::uint32_t nSize;
-    // The row's place in the rows sorted, which are in the order of adding.
+    // The row's place in the rows sorted.
     std::uint32_t nIndex;
 
     std::string_view Text() const { return {pText, nSize}; }
@@ -129,10 +130,13 @@ bool IsNumericColumn(const CRowVector& shown, const CRowVector& hidden, int nCol
     return bAnyNumber;
 }
 
+// The row of a key, whose place in the order of adding breaks ties.
+using FSeqOf = std::function<std::uint32_t(const CSortKey&)>;
+
 // Sorts texts that agree in their first nSkip bytes by the next eight, then
 // each run that agrees in those too by the eight after them, and so on, so
-// that every comparison reads the keys alone. Ties keep the order of adding.
-bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending,
+// that most comparisons read the keys alone. Ties keep the order of adding.
+bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending, const FSeqOf& seqOf,
                const CWorkProgress* pProgress)
 {
     struct CRun
@@ -152,9 +156,8 @@ bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending,
         runs.pop_back();
         for (CKeyIter it = run.first; it != run.last; ++it)
             it->nHead = HeadOf(it->Text(), run.nSkip);
-        std::sort(run.first, run.last, [&](const CSortKey& a, const CSortKey& b) {
-            return a.nHead != b.nHead ? isBefore(a.nHead, b.nHead) : a.nIndex < b.nIndex;
-        });
+        std::sort(run.first, run.last,
+                  [&](const CSortKey& a, const CSortKey& b) { return isBefore(a.nHead, b.nHead); });
         for (CKeyIter tie = run.first; tie != run.last;) {
             CKeyIter tieEnd = tie + 1;
             bool bLonger = tie->nSize > run.nSkip + 8;
@@ -165,7 +168,7 @@ bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending,
             } else if (tieEnd - tie > 1) {
                 // Texts that end within these bytes: the shorter comes first.
                 std::sort(tie, tieEnd, [&](const CSortKey& a, const CSortKey& b) {
-                    return a.nSize != b.nSize ? isBefore(a.nSize, b.nSize) : a.nIndex < b.nIndex;
+                    return a.nSize != b.nSize ? isBefore(a.nSize, b.nSize) : seqOf(a) < seqOf(b);
                 });
             }
             tie = tieEnd;
@@ -174,10 +177,9 @@ bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending,
     return true;
 }
 
-// Sorts rows, which are in the order of adding, by the column; false when
-// cancelled (rows are then as they were).
-bool SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
-                  const listorder::CBytesOf& bytesOf, CWorkProgress* pProgress)
+// Writes rows sorted by the column to sorted; false when cancelled.
+bool SortByColumn(const CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
+                  const listorder::CBytesOf& bytesOf, CRowVector& sorted, CWorkProgress* pProgress)
 {
     std::vector<CSortKey> keys(rows.size());
     size_t nCommon = std::string_view::npos;
@@ -208,42 +210,80 @@ bool SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric
             const int nOrder = CompareNumberKeys(a, b);
             if (nOrder != 0)
                 return bDescending ? nOrder > 0 : nOrder < 0;
-            return a.nIndex < b.nIndex;
+            return rows[a.nIndex].nSeq < rows[b.nIndex].nSeq;
         });
-    } else if (!SortTexts(keys.begin(), keys.end(), rows.empty() ? 0 : nCommon, bDescending,
-                          pProgress)) {
+    } else if (!SortTexts(
+                   keys.begin(), keys.end(), rows.empty() ? 0 : nCommon, bDescending,
+                   [&rows](const CSortKey& key) { return rows[key.nIndex].nSeq; }, pProgress)) {
         return false;
     }
-    // The rows are put in place cycle by cycle, without a second list; a
-    // key whose row is in place points at itself.
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].nIndex == i)
-            continue;
-        const CListRow first = rows[i];
-        size_t j = i;
-        while (keys[j].nIndex != i) {
-            const size_t nFrom = keys[j].nIndex;
-            rows[j] = rows[nFrom];
-            keys[j].nIndex = static_cast<std::uint32_t>(j);
-            j = nFrom;
-        }
-        rows[j] = first;
-        keys[j].nIndex = static_cast<std::uint32_t>(j);
-    }
+    // The keys go before the sorted rows come.
+    std::vector<std::uint32_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].nIndex;
+    std::vector<CSortKey>().swap(keys);
+    sorted.clear();
+    sorted.reserve(rows.size());
+    for (const std::uint32_t nIndex : order)
+        sorted.push_back(rows[nIndex]);
     return true;
+}
+
+// Where strLowerNeedle (not empty) first occurs in text from nFrom on,
+// ASCII letters of either case alike.
+size_t FindNoCase(std::string_view text, size_t nFrom, std::string_view strLowerNeedle)
+{
+    const size_t nNeedle = strLowerNeedle.size();
+    if (text.size() < nNeedle)
+        return std::string_view::npos;
+    const size_t nLast = text.size() - nNeedle; // the last place a match may start
+    const char chFirst = strLowerNeedle[0];
+    const char chUpper =
+        chFirst >= 'a' && chFirst <= 'z' ? static_cast<char>(chFirst - 32) : chFirst;
+    // The next place of each case of the first byte.
+    const auto next = [&](char ch, size_t nAt) {
+        if (nAt > nLast)
+            return std::string_view::npos;
+        const void* pFound = std::memchr(text.data() + nAt, ch, nLast + 1 - nAt);
+        return pFound == nullptr
+            ? std::string_view::npos
+            : static_cast<size_t>(static_cast<const char*>(pFound) - text.data());
+    };
+    size_t nLowerAt = next(chFirst, nFrom);
+    size_t nUpperAt = chUpper != chFirst ? next(chUpper, nFrom) : std::string_view::npos;
+    while (nLowerAt != std::string_view::npos || nUpperAt != std::string_view::npos) {
+        const size_t i = std::min(nLowerAt, nUpperAt);
+        size_t j = 1;
+        while (j < nNeedle && LowerAscii(text[i + j]) == strLowerNeedle[j])
+            ++j;
+        if (j == nNeedle)
+            return i;
+        if (i == nLowerAt)
+            nLowerAt = next(chFirst, i + 1);
+        else
+            nUpperAt = next(chUpper, i + 1);
+    }
+    return std::string_view::npos;
 }
 
 bool RowMatches(std::string_view bytes, int nColumn, std::string_view strLowerNeedle)
 {
     if (nColumn >= 0)
         return listorder::ContainsNoCase(rowcells::CellAt(bytes, nColumn), strLowerNeedle);
-    // Cell by cell: a match may not span the length of the next cell.
-    size_t nPos = 0;
-    while (nPos < bytes.size()) {
-        const size_t nLen = rowcells::ReadLength(bytes, nPos);
-        if (listorder::ContainsNoCase(bytes.substr(nPos, nLen), strLowerNeedle))
-            return true;
-        nPos += nLen;
+    // The whole row at once; a match counts where it lies within one cell
+    // (not across the length of the next, nor within a length).
+    for (size_t nAt = FindNoCase(bytes, 0, strLowerNeedle); nAt != std::string_view::npos;
+         nAt = FindNoCase(bytes, nAt + 1, strLowerNeedle)) {
+        size_t nPos = 0;
+        while (nPos <= nAt) {
+            const size_t nLen = rowcells::ReadLength(bytes, nPos);
+            if (nAt >= nPos && nAt < nPos + nLen) {
+                if (nAt + strLowerNeedle.size() <= nPos + nLen)
+                    return true;
+                break;
+            }
+            nPos += nLen;
+        }
     }
     return false;
 }
@@ -270,27 +310,37 @@ bool Narrows(const CRowArrangement& arrangement, const CRowArrangement& previous
         LowerCopy(arrangement.strFilter).find(LowerCopy(previous.strFilter)) != CString::npos;
 }
 
-// Moves the rows of rows the filter does not match to the end of hidden,
-// none selected, keeping the order of both.
-bool FilterRows(CRowVector& rows, CRowVector& hidden, const CRowArrangement& arrangement,
-                const listorder::CBytesOf& bytesOf, CWorkProgress* pProgress)
+// Puts the rows of rows the filter matches in arranged.shown, in their
+// order, and hiddenBefore and then the others in arranged.hidden, none
+// selected.
+bool FilterRows(const CRowVector& rows, const CRowVector& hiddenBefore,
+                const CRowArrangement& arrangement, const listorder::CBytesOf& bytesOf,
+                listorder::CArrangedRows& arranged, CWorkProgress* pProgress)
 {
     const CString strNeedle = LowerCopy(arrangement.strFilter);
-    size_t nKept = 0;
+    // First which rows match, so that each list is made at its size.
+    std::vector<bool> matches(rows.size());
+    size_t nMatches = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (pProgress != nullptr && i % CWorkProgress::kRowsPerCheck == 0) {
             if (pProgress->IsCancelled())
                 return false;
             pProgress->SetDone(pProgress->GetDone() + CWorkProgress::kRowsPerCheck);
         }
-        if (RowMatches(bytesOf(rows[i]), arrangement.nFilterColumn, strNeedle)) {
-            rows[nKept++] = rows[i];
+        matches[i] = RowMatches(bytesOf(rows[i]), arrangement.nFilterColumn, strNeedle);
+        nMatches += matches[i] ? 1 : 0;
+    }
+    arranged.shown.reserve(nMatches);
+    arranged.hidden.reserve(hiddenBefore.size() + rows.size() - nMatches);
+    arranged.hidden.insert(arranged.hidden.end(), hiddenBefore.begin(), hiddenBefore.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (matches[i]) {
+            arranged.shown.push_back(rows[i]);
         } else {
-            hidden.push_back(rows[i]);
-            hidden.back().bSelected = 0;
+            arranged.hidden.push_back(rows[i]);
+            arranged.hidden.back().bSelected = 0;
         }
     }
-    rows.resize(nKept);
     return true;
 }
 
@@ -304,34 +354,40 @@ bool ArrangeInto(const CRowVector& shown, const CRowVector& hidden,
 {
     arranged = CArrangedRows();
     const bool bNarrowing = pPrevious != nullptr && Narrows(arrangement, *pPrevious);
-    if (pProgress != nullptr) {
-        const size_t nRows = shown.size() + (bNarrowing ? 0 : hidden.size());
-        const bool bSorts = !bNarrowing && arrangement.nSortColumn >= 0;
+    const bool bSorts = !bNarrowing && arrangement.nSortColumn >= 0;
+    const size_t nRows = shown.size() + (bNarrowing ? 0 : hidden.size());
+    if (pProgress != nullptr)
         pProgress->SetTotal(nRows * (1 + (bSorts ? 1 : 0)));
+    // Every row shown and sorted: straight from the rows as they are.
+    if (bSorts && hidden.empty() && arrangement.strFilter.empty()) {
+        const bool bNumeric = IsNumericColumn(shown, hidden, arrangement.nSortColumn, bytesOf);
+        return SortByColumn(shown, arrangement.nSortColumn, arrangement.bDescending, bNumeric,
+                            bytesOf, arranged.shown, pProgress);
     }
-    CRowVector& rows = arranged.shown;
-    rows.reserve(shown.size() + (bNarrowing ? 0 : hidden.size()));
+    // The rows hidden stay so, and those shown keep their order.
+    if (bNarrowing)
+        return FilterRows(shown, hidden, arrangement, bytesOf, arranged, pProgress);
+    CRowVector rows;
+    rows.reserve(nRows);
     rows.insert(rows.end(), shown.begin(), shown.end());
-    if (bNarrowing) {
-        // The rows hidden stay so, and those shown keep their order.
-        arranged.hidden.reserve(hidden.size());
-        arranged.hidden.insert(arranged.hidden.end(), hidden.begin(), hidden.end());
-    } else {
-        rows.insert(rows.end(), hidden.begin(), hidden.end());
-        // A sort by a column breaks ties by the order of adding, which it
-        // starts from.
-        const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
-        if (!std::is_sorted(rows.begin(), rows.end(), bySeq))
-            std::sort(rows.begin(), rows.end(), bySeq);
+    rows.insert(rows.end(), hidden.begin(), hidden.end());
+    // A sort by a column breaks ties by the order of adding itself.
+    const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
+    if (!bSorts && !std::is_sorted(rows.begin(), rows.end(), bySeq))
+        std::sort(rows.begin(), rows.end(), bySeq);
+    if (!arrangement.strFilter.empty()) {
+        if (!FilterRows(rows, CRowVector(), arrangement, bytesOf, arranged, pProgress))
+            return false;
+        CRowVector().swap(rows);
+        rows.swap(arranged.shown);
     }
-    if (!arrangement.strFilter.empty() &&
-        !FilterRows(rows, arranged.hidden, arrangement, bytesOf, pProgress))
-        return false;
-    if (arrangement.nSortColumn < 0 || bNarrowing)
+    if (!bSorts) {
+        arranged.shown.swap(rows);
         return true;
+    }
     const bool bNumeric = IsNumericColumn(rows, arranged.hidden, arrangement.nSortColumn, bytesOf);
     return SortByColumn(rows, arrangement.nSortColumn, arrangement.bDescending, bNumeric, bytesOf,
-                        pProgress);
+                        arranged.shown, pProgress);
 }
 
 void Arrange(CRowVector& shown, CRowVector& hidden, const CRowArrangement& arrangement,
@@ -375,24 +431,7 @@ int CompareNumbers(std::string_view a, std::string_view b)
 
 bool ContainsNoCase(std::string_view text, std::string_view strLowerNeedle)
 {
-    const size_t nNeedle = strLowerNeedle.size();
-    if (nNeedle == 0)
-        return true;
-    if (text.size() < nNeedle)
-        return false;
-    const char chFirst = strLowerNeedle[0];
-    const char chFirstUpper =
-        chFirst >= 'a' && chFirst <= 'z' ? static_cast<char>(chFirst - 32) : chFirst;
-    for (size_t i = 0; i + nNeedle <= text.size(); ++i) {
-        if (text[i] != chFirst && text[i] != chFirstUpper)
-            continue;
-        size_t j = 1;
-        while (j < nNeedle && LowerAscii(text[i + j]) == strLowerNeedle[j])
-            ++j;
-        if (j == nNeedle)
-            return true;
-    }
-    return false;
+    return strLowerNeedle.empty() || FindNoCase(text, 0, strLowerNeedle) != std::string_view::npos;
 }
 
 } // namespace listorder
