@@ -22,6 +22,7 @@ int CListCtrl::InsertColumn(int nCol, const CString& strCaption, int nFormat, in
     column.strCaption = strCaption;
     column.nFormat = nFormat;
     column.nWidth = nWidth < 0 ? 0 : nWidth;
+    m_bArranged = false;
     m_columns.insert(m_columns.begin() + nCol, column);
     if (nCol < GetColumnCount() - 1) {
         for (CRowVector* pRows : StoredRows()) {
@@ -46,6 +47,7 @@ bool CListCtrl::DeleteColumn(int nCol)
     if (Notifying())
         m_pObserver->OnBeginRemoveColumn(nCol);
     m_columns.erase(m_columns.begin() + nCol);
+    m_bArranged = false;
     for (CRowVector* pRows : StoredRows()) {
         for (CRow& row : *pRows)
             m_store.EraseCell(row, nCol);
@@ -129,6 +131,7 @@ int CListCtrl::InsertItem(int nItem, std::string_view strText, int nImage)
         }
     }
     ++m_nNextSeq;
+    m_bArranged = false;
     CRow& stored = *m_rows.insert(m_rows.begin() + nItem, row);
     m_store.SetCell(stored, 0, strText);
     CompactStore();
@@ -148,6 +151,7 @@ int CListCtrl::AppendItem(const std::string_view* pTexts, int nCount, int nImage
     CRow row;
     row.nImage = nImage;
     row.nSeq = m_nNextSeq++;
+    m_bArranged = false;
     m_store.StoreCells(row, pTexts, nStored);
     const int nItem = GetItemCount();
     if (Notifying())
@@ -163,6 +167,7 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, std::string_view strText)
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
         return false;
     m_store.SetCell(m_rows[static_cast<size_t>(nItem)], nSubItem, strText);
+    m_bArranged = false;
     CompactStore();
     if (Notifying())
         m_pObserver->OnCellChanged(nItem, nSubItem);
@@ -247,6 +252,7 @@ bool CListCtrl::DeleteAllItems()
     m_undo.clear();
     m_redo.clear();
     m_arrangement = CRowArrangement();
+    m_bArranged = false;
     m_nNextSeq = 0;
     m_nSelectedCount = 0;
     m_store.Clear();
@@ -362,7 +368,8 @@ bool CListCtrl::UndoDelete()
     m_hidden.insert(m_hidden.end(), rows.begin(), rows.end());
     m_undo.pop_back();
     m_redo.push_back(std::move(seqs));
-    Rearrange();
+    m_bArranged = false; // the rows brought back are to be placed
+    Rearrange(m_arrangement);
     return true;
 }
 
@@ -385,31 +392,61 @@ bool CListCtrl::RedoDelete()
     return true;
 }
 
+CRowArrangement CListCtrl::WithSort(int nColumn, bool bDescending) const
+{
+    CRowArrangement arrangement = m_arrangement;
+    arrangement.nSortColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
+    arrangement.bDescending = bDescending;
+    return arrangement;
+}
+
+CRowArrangement CListCtrl::WithFilter(std::string_view strText, int nColumn) const
+{
+    CRowArrangement arrangement = m_arrangement;
+    arrangement.strFilter.assign(strText);
+    arrangement.nFilterColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
+    return arrangement;
+}
+
 void CListCtrl::SortItems(int nColumn, bool bDescending)
 {
-    m_arrangement.nSortColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
-    m_arrangement.bDescending = bDescending;
-    Rearrange();
+    Rearrange(WithSort(nColumn, bDescending));
 }
 
 void CListCtrl::SetFilter(std::string_view strText, int nColumn)
 {
-    m_arrangement.strFilter.assign(strText);
-    m_arrangement.nFilterColumn = nColumn < GetColumnCount() ? std::max(nColumn, -1) : -1;
-    Rearrange();
+    Rearrange(WithFilter(strText, nColumn));
 }
 
-void CListCtrl::Rearrange()
+bool CListCtrl::ArrangeApart(const CRowArrangement& arrangement, listorder::CArrangedRows& arranged,
+                             CWorkProgress* pProgress) const
+{
+    return listorder::ArrangeInto(
+        m_rows, m_hidden, arrangement, m_bArranged ? &m_arrangement : nullptr,
+        [this](const CRow& row) { return m_store.RowBytes(row); }, arranged, pProgress);
+}
+
+void CListCtrl::TakeArranged(const CRowArrangement& arrangement, listorder::CArrangedRows& arranged)
 {
     if (Notifying())
         m_pObserver->OnBeginReset();
-    listorder::Arrange(m_rows, m_hidden, m_arrangement,
-                       [this](const CRow& row) { return m_store.RowBytes(row); });
+    m_rows.swap(arranged.shown);
+    m_hidden.swap(arranged.hidden);
+    arranged = listorder::CArrangedRows();
+    m_arrangement = arrangement;
+    m_bArranged = true;
     m_nSelectedCount = 0;
     for (const CRow& row : m_rows)
         m_nSelectedCount += row.bSelected;
     if (Notifying())
         m_pObserver->OnEndReset();
+}
+
+void CListCtrl::Rearrange(const CRowArrangement& arrangement)
+{
+    listorder::CArrangedRows arranged;
+    ArrangeApart(arrangement, arranged, nullptr);
+    TakeArranged(arrangement, arranged);
 }
 
 void CListCtrl::CompactStore()
@@ -454,6 +491,7 @@ void CListCtrl::TakeRowsFrom(CListCtrl& other)
     m_undo.clear();
     m_redo.clear();
     m_arrangement = CRowArrangement();
+    m_bArranged = false;
     m_nNextSeq = other.m_nNextSeq;
     m_nSelectedCount = 0;
     for (CRow& row : m_rows)

@@ -146,6 +146,17 @@ public:
     // strText, ASCII letters of either case alike; an empty text shows all.
     void SetFilter(std::string_view strText, int nColumn);
     const CRowArrangement& GetArrangement() const { return m_arrangement; }
+    // The arrangement with the sort or the filter changed as SortItems or
+    // SetFilter would change it.
+    CRowArrangement WithSort(int nColumn, bool bDescending) const;
+    CRowArrangement WithFilter(std::string_view strText, int nColumn) const;
+    // SortItems and SetFilter in two steps, for a large list: the rows are
+    // worked out from the list, which nothing may change meanwhile (another
+    // thread may do it; false when pProgress was cancelled), and then taken
+    // in one step, told to the observer as one reset.
+    bool ArrangeApart(const CRowArrangement& arrangement, listorder::CArrangedRows& arranged,
+                      CWorkProgress* pProgress) const;
+    void TakeArranged(const CRowArrangement& arrangement, listorder::CArrangedRows& arranged);
     bool IsFiltered() const { return !m_arrangement.strFilter.empty(); }
 
     // --- style and drawing ---
@@ -179,7 +190,7 @@ private:
     // Deletes the row, kept for UndoDelete.
     int DeleteItemKept(int nItem);
     // Orders and filters the rows again, told to the observer as a reset.
-    void Rearrange();
+    void Rearrange(const CRowArrangement& arrangement);
     void ClearSelection();
 
     std::vector<CColumn> m_columns;
@@ -194,6 +205,9 @@ private:
     std::vector<CRowVector> m_undo;
     std::vector<std::vector<std::uint32_t>> m_redo;
     CRowArrangement m_arrangement;
+    // The rows are as m_arrangement shows and hides them (none added or
+    // changed since).
+    bool m_bArranged = false;
     std::uint32_t m_nNextSeq = 0;
     int m_nSelectedCount = 0;
 };

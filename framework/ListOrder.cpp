@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -54,22 +56,34 @@ double ApproximateValue(std::string_view text)
     double dValue = 0;
     const auto result =
         std::from_chars(text.data(), text.data() + text.size(), dValue, std::chars_format::fixed);
-    if (result.ec == std::errc::result_out_of_range)
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small for a double (no digit but 0 before the point) is
+        // close to 0; too large is beyond every double.
+        const std::string_view digits = text.substr(bNegative ? 1 : 0);
+        const size_t nPoint = digits.find('.');
+        const std::string_view strInt = digits.substr(0, nPoint);
+        if (strInt.find_first_not_of('0') == std::string_view::npos)
+            return 0.0;
         return bNegative ? -HUGE_VAL : HUGE_VAL;
+    }
     return dValue;
 }
 
+// One row's place in a sort: an order-keeping number made from the cell
+// (a number's close value, or eight bytes of a text, big-endian), so that
+// most comparisons need not read the cells themselves.
 struct CSortKey
 {
-    std::string_view text;
-    // Numbers: a close value. Texts: the eight bytes after the prefix all
-    // texts share, big-endian, so that most comparisons need not read the
-    // texts themselves.
-    double dValue;
     std::uint64_t nHead;
-    std::uint32_t nSeq;
+    const char* pText;
+    std::uint32_t nSize;
+    // The row's place in the rows sorted.
     std::uint32_t nIndex;
+
+    std::string_view Text() const { return {pText, nSize}; }
 };
+
+using CKeyIter = std::vector<CSortKey>::iterator;
 
 std::uint64_t HeadOf(std::string_view text, size_t nSkip)
 {
@@ -81,22 +95,30 @@ std::uint64_t HeadOf(std::string_view text, size_t nSkip)
     return nHead;
 }
 
-int CompareKeys(const CSortKey& a, const CSortKey& b, bool bNumeric)
+// A close value as a number that sorts as it does; 0, below every number,
+// is an empty cell's.
+std::uint64_t NumberHead(std::string_view text)
 {
-    if (!bNumeric) {
-        if (a.nHead != b.nHead)
-            return a.nHead < b.nHead ? -1 : 1;
-        return Sign(a.text.compare(b.text));
-    }
-    // An empty cell comes before every number.
-    if (a.text.empty() || b.text.empty())
-        return static_cast<int>(!a.text.empty()) - static_cast<int>(!b.text.empty());
-    if (a.dValue != b.dValue)
-        return a.dValue < b.dValue ? -1 : 1;
-    // Up to 15 digits a double holds a number exactly: equal values.
-    if (a.text.size() <= 15 && b.text.size() <= 15)
+    if (text.empty())
         return 0;
-    return listorder::CompareNumbers(a.text, b.text);
+    double dValue = ApproximateValue(text);
+    if (dValue == 0)
+        dValue = 0; // -0 is 0
+    std::uint64_t nBits = 0;
+    static_assert(sizeof nBits == sizeof dValue);
+    std::memcpy(&nBits, &dValue, sizeof nBits);
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+    return (nBits & kSignBit) != 0 ? ~nBits : nBits | kSignBit;
+}
+
+int CompareNumberKeys(const CSortKey& a, const CSortKey& b)
+{
+    if (a.nHead != b.nHead)
+        return a.nHead < b.nHead ? -1 : 1;
+    // Up to 15 digits a double holds a number exactly: equal values.
+    if (a.nSize == 0 || b.nSize == 0 || (a.nSize <= 15 && b.nSize <= 15))
+        return 0;
+    return listorder::CompareNumbers(a.Text(), b.Text());
 }
 
 bool IsNumericColumn(const CRowVector& shown, const CRowVector& hidden, int nColumn,
@@ -116,93 +138,273 @@ bool IsNumericColumn(const CRowVector& shown, const CRowVector& hidden, int nCol
     return bAnyNumber;
 }
 
-void SortByColumn(CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
-                  const listorder::CBytesOf& bytesOf)
+// The row of a key, whose place in the order of adding breaks ties.
+using FSeqOf = std::function<std::uint32_t(const CSortKey&)>;
+
+// Sorts texts that agree in their first nSkip bytes by the next eight, then
+// each run that agrees in those too by the eight after them, and so on, so
+// that most comparisons read the keys alone. Ties keep the order of adding.
+bool SortTexts(CKeyIter first, CKeyIter last, size_t nSkip, bool bDescending, const FSeqOf& seqOf,
+               const CWorkProgress* pProgress)
 {
-    std::vector<CSortKey> keys;
-    keys.reserve(rows.size());
-    size_t nCommon = std::string_view::npos;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view text = rowcells::CellAt(bytesOf(rows[i]), nColumn);
-        const double dValue = bNumeric && !text.empty() ? ApproximateValue(text) : 0.0;
-        keys.push_back({text, dValue, 0, rows[i].nSeq, static_cast<std::uint32_t>(i)});
-        if (!keys.empty() && !bNumeric) {
-            const std::string_view first = keys.front().text;
-            nCommon = std::min({nCommon, first.size(), text.size()});
-            nCommon = static_cast<size_t>(
-                std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(nCommon),
-                              text.begin())
-                    .first -
-                first.begin());
+    struct CRun
+    {
+        CKeyIter first;
+        CKeyIter last;
+        size_t nSkip;
+    };
+    std::vector<CRun> runs{{first, last, nSkip}};
+    const auto isBefore = [bDescending](std::uint64_t a, std::uint64_t b) {
+        return bDescending ? a > b : a < b;
+    };
+    while (!runs.empty()) {
+        if (pProgress != nullptr && pProgress->IsCancelled())
+            return false;
+        const CRun run = runs.back();
+        runs.pop_back();
+        for (CKeyIter it = run.first; it != run.last; ++it)
+            it->nHead = HeadOf(it->Text(), run.nSkip);
+        std::sort(run.first, run.last,
+                  [&](const CSortKey& a, const CSortKey& b) { return isBefore(a.nHead, b.nHead); });
+        for (CKeyIter tie = run.first; tie != run.last;) {
+            CKeyIter tieEnd = tie + 1;
+            bool bLonger = tie->nSize > run.nSkip + 8;
+            for (; tieEnd != run.last && tieEnd->nHead == tie->nHead; ++tieEnd)
+                bLonger = bLonger || tieEnd->nSize > run.nSkip + 8;
+            if (tieEnd - tie > 1 && bLonger) {
+                runs.push_back({tie, tieEnd, run.nSkip + 8});
+            } else if (tieEnd - tie > 1) {
+                // Texts that end within these bytes: the shorter comes first.
+                std::sort(tie, tieEnd, [&](const CSortKey& a, const CSortKey& b) {
+                    return a.nSize != b.nSize ? isBefore(a.nSize, b.nSize) : seqOf(a) < seqOf(b);
+                });
+            }
+            tie = tieEnd;
         }
     }
-    if (!bNumeric) {
-        for (CSortKey& key : keys)
-            key.nHead = HeadOf(key.text, nCommon);
+    return true;
+}
+
+// Writes rows sorted by the column to sorted; false when cancelled.
+bool SortByColumn(const CRowVector& rows, int nColumn, bool bDescending, bool bNumeric,
+                  const listorder::CBytesOf& bytesOf, CRowVector& sorted, CWorkProgress* pProgress)
+{
+    std::vector<CSortKey> keys(rows.size());
+    size_t nCommon = std::string_view::npos;
+    std::string_view firstText;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (pProgress != nullptr && i % CWorkProgress::kRowsPerCheck == 0) {
+            if (pProgress->IsCancelled())
+                return false;
+            pProgress->SetDone(pProgress->GetDone() + CWorkProgress::kRowsPerCheck);
+        }
+        const std::string_view text = rowcells::CellAt(bytesOf(rows[i]), nColumn);
+        keys[i] = {bNumeric ? NumberHead(text) : 0, text.data(),
+                   static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i)};
+        if (i == 0)
+            firstText = text;
+        if (!bNumeric && nCommon != 0) {
+            nCommon = std::min({nCommon, firstText.size(), text.size()});
+            nCommon = static_cast<size_t>(
+                std::mismatch(firstText.begin(),
+                              firstText.begin() + static_cast<std::ptrdiff_t>(nCommon),
+                              text.begin())
+                    .first -
+                firstText.begin());
+        }
     }
-    // Ties are broken by the order of adding, so the unstable sort gives
-    // what a stable one would.
-    std::sort(keys.begin(), keys.end(), [&](const CSortKey& a, const CSortKey& b) {
-        const int nOrder = CompareKeys(a, b, bNumeric);
-        if (nOrder != 0)
-            return bDescending ? nOrder > 0 : nOrder < 0;
-        return a.nSeq < b.nSeq;
-    });
-    CRowVector sorted;
+    if (bNumeric) {
+        std::sort(keys.begin(), keys.end(), [&](const CSortKey& a, const CSortKey& b) {
+            const int nOrder = CompareNumberKeys(a, b);
+            if (nOrder != 0)
+                return bDescending ? nOrder > 0 : nOrder < 0;
+            return rows[a.nIndex].nSeq < rows[b.nIndex].nSeq;
+        });
+    } else if (!SortTexts(
+                   keys.begin(), keys.end(), rows.empty() ? 0 : nCommon, bDescending,
+                   [&rows](const CSortKey& key) { return rows[key.nIndex].nSeq; }, pProgress)) {
+        return false;
+    }
+    // The keys go before the sorted rows come.
+    std::vector<std::uint32_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].nIndex;
+    std::vector<CSortKey>().swap(keys);
+    sorted.clear();
     sorted.reserve(rows.size());
-    for (const CSortKey& key : keys)
-        sorted.push_back(rows[key.nIndex]);
-    rows.swap(sorted);
+    for (const std::uint32_t nIndex : order)
+        sorted.push_back(rows[nIndex]);
+    return true;
+}
+
+// Where strLowerNeedle (not empty) first occurs in text from nFrom on,
+// ASCII letters of either case alike.
+size_t FindNoCase(std::string_view text, size_t nFrom, std::string_view strLowerNeedle)
+{
+    const size_t nNeedle = strLowerNeedle.size();
+    if (text.size() < nNeedle)
+        return std::string_view::npos;
+    const size_t nLast = text.size() - nNeedle; // the last place a match may start
+    const char chFirst = strLowerNeedle[0];
+    const char chUpper =
+        chFirst >= 'a' && chFirst <= 'z' ? static_cast<char>(chFirst - 32) : chFirst;
+    // The next place of each case of the first byte.
+    const auto next = [&](char ch, size_t nAt) {
+        if (nAt > nLast)
+            return std::string_view::npos;
+        const void* pFound = std::memchr(text.data() + nAt, ch, nLast + 1 - nAt);
+        return pFound == nullptr
+            ? std::string_view::npos
+            : static_cast<size_t>(static_cast<const char*>(pFound) - text.data());
+    };
+    size_t nLowerAt = next(chFirst, nFrom);
+    size_t nUpperAt = chUpper != chFirst ? next(chUpper, nFrom) : std::string_view::npos;
+    while (nLowerAt != std::string_view::npos || nUpperAt != std::string_view::npos) {
+        const size_t i = std::min(nLowerAt, nUpperAt);
+        size_t j = 1;
+        while (j < nNeedle && LowerAscii(text[i + j]) == strLowerNeedle[j])
+            ++j;
+        if (j == nNeedle)
+            return i;
+        if (i == nLowerAt)
+            nLowerAt = next(chFirst, i + 1);
+        else
+            nUpperAt = next(chUpper, i + 1);
+    }
+    return std::string_view::npos;
 }
 
 bool RowMatches(std::string_view bytes, int nColumn, std::string_view strLowerNeedle)
 {
     if (nColumn >= 0)
         return listorder::ContainsNoCase(rowcells::CellAt(bytes, nColumn), strLowerNeedle);
-    // Cell by cell: a match may not span the length of the next cell.
-    size_t nPos = 0;
-    while (nPos < bytes.size()) {
-        const size_t nLen = rowcells::ReadLength(bytes, nPos);
-        if (listorder::ContainsNoCase(bytes.substr(nPos, nLen), strLowerNeedle))
-            return true;
-        nPos += nLen;
+    // The whole row at once; a match counts where it lies within one cell
+    // (not across the length of the next, nor within a length).
+    for (size_t nAt = FindNoCase(bytes, 0, strLowerNeedle); nAt != std::string_view::npos;
+         nAt = FindNoCase(bytes, nAt + 1, strLowerNeedle)) {
+        size_t nPos = 0;
+        while (nPos <= nAt) {
+            const size_t nLen = rowcells::ReadLength(bytes, nPos);
+            if (nAt >= nPos && nAt < nPos + nLen) {
+                if (nAt + strLowerNeedle.size() <= nPos + nLen)
+                    return true;
+                break;
+            }
+            nPos += nLen;
+        }
     }
     return false;
+}
+
+CString LowerCopy(const CString& strText)
+{
+    CString strLower = strText;
+    std::transform(strLower.begin(), strLower.end(), strLower.begin(), LowerAscii);
+    return strLower;
+}
+
+// Whether every row arrangement shows, previous shows too, in the same
+// order: the same sort, and a filter that asks for more.
+bool Narrows(const CRowArrangement& arrangement, const CRowArrangement& previous)
+{
+    if (arrangement.nSortColumn != previous.nSortColumn ||
+        arrangement.bDescending != previous.bDescending || arrangement.strFilter.empty())
+        return false;
+    if (previous.strFilter.empty())
+        return true;
+    const bool bColumn =
+        previous.nFilterColumn < 0 || previous.nFilterColumn == arrangement.nFilterColumn;
+    return bColumn &&
+        LowerCopy(arrangement.strFilter).find(LowerCopy(previous.strFilter)) != CString::npos;
+}
+
+// Puts the rows of rows the filter matches in arranged.shown, in their
+// order, and hiddenBefore and then the others in arranged.hidden, none
+// selected.
+bool FilterRows(const CRowVector& rows, const CRowVector& hiddenBefore,
+                const CRowArrangement& arrangement, const listorder::CBytesOf& bytesOf,
+                listorder::CArrangedRows& arranged, CWorkProgress* pProgress)
+{
+    const CString strNeedle = LowerCopy(arrangement.strFilter);
+    // First which rows match, so that each list is made at its size.
+    std::vector<bool> matches(rows.size());
+    size_t nMatches = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (pProgress != nullptr && i % CWorkProgress::kRowsPerCheck == 0) {
+            if (pProgress->IsCancelled())
+                return false;
+            pProgress->SetDone(pProgress->GetDone() + CWorkProgress::kRowsPerCheck);
+        }
+        matches[i] = RowMatches(bytesOf(rows[i]), arrangement.nFilterColumn, strNeedle);
+        nMatches += matches[i] ? 1 : 0;
+    }
+    arranged.shown.reserve(nMatches);
+    arranged.hidden.reserve(hiddenBefore.size() + rows.size() - nMatches);
+    arranged.hidden.insert(arranged.hidden.end(), hiddenBefore.begin(), hiddenBefore.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (matches[i]) {
+            arranged.shown.push_back(rows[i]);
+        } else {
+            arranged.hidden.push_back(rows[i]);
+            arranged.hidden.back().bSelected = 0;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 namespace listorder {
 
+bool ArrangeInto(const CRowVector& shown, const CRowVector& hidden,
+                 const CRowArrangement& arrangement, const CRowArrangement* pPrevious,
+                 const CBytesOf& bytesOf, CArrangedRows& arranged, CWorkProgress* pProgress)
+{
+    arranged = CArrangedRows();
+    const bool bNarrowing = pPrevious != nullptr && Narrows(arrangement, *pPrevious);
+    const bool bSorts = !bNarrowing && arrangement.nSortColumn >= 0;
+    const size_t nRows = shown.size() + (bNarrowing ? 0 : hidden.size());
+    if (pProgress != nullptr)
+        pProgress->SetTotal(nRows * (1 + (bSorts ? 1 : 0)));
+    // Every row shown and sorted: straight from the rows as they are.
+    if (bSorts && hidden.empty() && arrangement.strFilter.empty()) {
+        const bool bNumeric = IsNumericColumn(shown, hidden, arrangement.nSortColumn, bytesOf);
+        return SortByColumn(shown, arrangement.nSortColumn, arrangement.bDescending, bNumeric,
+                            bytesOf, arranged.shown, pProgress);
+    }
+    // The rows hidden stay so, and those shown keep their order.
+    if (bNarrowing)
+        return FilterRows(shown, hidden, arrangement, bytesOf, arranged, pProgress);
+    CRowVector rows;
+    rows.reserve(nRows);
+    rows.insert(rows.end(), shown.begin(), shown.end());
+    rows.insert(rows.end(), hidden.begin(), hidden.end());
+    // A sort by a column breaks ties by the order of adding itself.
+    const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
+    if (!bSorts && !std::is_sorted(rows.begin(), rows.end(), bySeq))
+        std::sort(rows.begin(), rows.end(), bySeq);
+    if (!arrangement.strFilter.empty()) {
+        if (!FilterRows(rows, CRowVector(), arrangement, bytesOf, arranged, pProgress))
+            return false;
+        CRowVector().swap(rows);
+        rows.swap(arranged.shown);
+    }
+    if (!bSorts) {
+        arranged.shown.swap(rows);
+        return true;
+    }
+    const bool bNumeric = IsNumericColumn(rows, arranged.hidden, arrangement.nSortColumn, bytesOf);
+    return SortByColumn(rows, arrangement.nSortColumn, arrangement.bDescending, bNumeric, bytesOf,
+                        arranged.shown, pProgress);
+}
+
 void Arrange(CRowVector& shown, CRowVector& hidden, const CRowArrangement& arrangement,
              const CBytesOf& bytesOf)
 {
-    const auto bySeq = [](const CListRow& a, const CListRow& b) { return a.nSeq < b.nSeq; };
-    if (!hidden.empty()) {
-        shown.insert(shown.end(), hidden.begin(), hidden.end());
-        hidden.clear();
-    }
-    // A sort by a column breaks ties by the order of adding anyway.
-    if (arrangement.nSortColumn < 0 && !std::is_sorted(shown.begin(), shown.end(), bySeq))
-        std::sort(shown.begin(), shown.end(), bySeq);
-    if (!arrangement.strFilter.empty()) {
-        CString strNeedle = arrangement.strFilter;
-        std::transform(strNeedle.begin(), strNeedle.end(), strNeedle.begin(), LowerAscii);
-        size_t nKept = 0;
-        for (const CListRow& row : shown) {
-            if (RowMatches(bytesOf(row), arrangement.nFilterColumn, strNeedle)) {
-                shown[nKept++] = row;
-            } else {
-                hidden.push_back(row);
-                hidden.back().bSelected = 0;
-            }
-        }
-        shown.resize(nKept);
-    }
-    if (arrangement.nSortColumn >= 0) {
-        const bool bNumeric = IsNumericColumn(shown, hidden, arrangement.nSortColumn, bytesOf);
-        SortByColumn(shown, arrangement.nSortColumn, arrangement.bDescending, bNumeric, bytesOf);
-    }
+    CArrangedRows arranged;
+    ArrangeInto(shown, hidden, arrangement, nullptr, bytesOf, arranged, nullptr);
+    shown.swap(arranged.shown);
+    hidden.swap(arranged.hidden);
 }
 
 bool IsNumber(std::string_view text)
@@ -237,24 +439,7 @@ int CompareNumbers(std::string_view a, std::string_view b)
 
 bool ContainsNoCase(std::string_view text, std::string_view strLowerNeedle)
 {
-    const size_t nNeedle = strLowerNeedle.size();
-    if (nNeedle == 0)
-        return true;
-    if (text.size() < nNeedle)
-        return false;
-    const char chFirst = strLowerNeedle[0];
-    const char chFirstUpper =
-        chFirst >= 'a' && chFirst <= 'z' ? static_cast<char>(chFirst - 32) : chFirst;
-    for (size_t i = 0; i + nNeedle <= text.size(); ++i) {
-        if (text[i] != chFirst && text[i] != chFirstUpper)
-            continue;
-        size_t j = 1;
-        while (j < nNeedle && LowerAscii(text[i + j]) == strLowerNeedle[j])
-            ++j;
-        if (j == nNeedle)
-            return true;
-    }
-    return false;
+    return strLowerNeedle.empty() || FindNoCase(text, 0, strLowerNeedle) != std::string_view::npos;
 }
 
 } // namespace listorder

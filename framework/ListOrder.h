@@ -5,6 +5,7 @@
 
 #include "ListRow.h"
 #include "StringTypes.h"
+#include "WorkProgress.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,23 @@ using CBytesOf = std::function<std::string_view(const CListRow&)>;
 // order they were added, and a descending sort keeps that order for them.
 void Arrange(CRowVector& shown, CRowVector& hidden, const CRowArrangement& arrangement,
              const CBytesOf& bytesOf);
+
+// The rows an arrangement shows, in its order, and those it hides.
+struct CArrangedRows
+{
+    CRowVector shown;
+    CRowVector hidden;
+};
+
+// What Arrange does, with shown and hidden only read, so that another
+// thread may work it out while they are read elsewhere too: the result is
+// written to arranged. pPrevious: the arrangement shown and hidden are in,
+// when they are (null: not known), so that a filter that only hides more
+// rows need not sort again. False when pProgress was cancelled; arranged is
+// then of no use.
+bool ArrangeInto(const CRowVector& shown, const CRowVector& hidden,
+                 const CRowArrangement& arrangement, const CRowArrangement* pPrevious,
+                 const CBytesOf& bytesOf, CArrangedRows& arranged, CWorkProgress* pProgress);
 
 // An integer or decimal with an optional sign: "-12", "+3.50", ".5", "7.".
 bool IsNumber(std::string_view text);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <string>
 
@@ -81,21 +82,38 @@ void CListTable::OnListFilled()
     }
     if (m_nSortColumn >= pList->GetColumnCount())
         m_nSortColumn = -1;
+    if (m_pFilter == nullptr || m_pColumn == nullptr)
+        return;
+    // The sort and the filter in one step.
+    m_filterTimer.stop();
+    CRowArrangement wanted =
+        pList->WithFilter(FromQt(m_pFilter->text()), m_pColumn->currentIndex() - 1);
+    const CRowArrangement sorted = pList->WithSort(m_nSortColumn, m_bDescending);
+    wanted.nSortColumn = sorted.nSortColumn;
+    wanted.bDescending = sorted.bDescending;
+    if (!Arrange(wanted)) {
+        m_nSortColumn = pList->GetArrangement().nSortColumn;
+        m_bDescending = pList->GetArrangement().bDescending;
+        ShowListFilter();
+    }
     ApplySort();
-    ApplyFilter();
+    ShowCount();
 }
 
 void CListTable::OnCaptionClicked(int nSection)
 {
     // Ascending, descending, then the order of the parse again.
-    if (nSection != m_nSortColumn) {
-        m_nSortColumn = nSection;
-        m_bDescending = false;
-    } else if (!m_bDescending) {
-        m_bDescending = true;
-    } else {
-        m_nSortColumn = -1;
-        m_bDescending = false;
+    int nColumn = nSection;
+    bool bDescending = false;
+    if (nSection == m_nSortColumn && !m_bDescending) {
+        bDescending = true;
+    } else if (nSection == m_nSortColumn) {
+        nColumn = -1;
+    }
+    CListCtrl* pList = List();
+    if (pList != nullptr && Arrange(pList->WithSort(nColumn, bDescending))) {
+        m_nSortColumn = nColumn;
+        m_bDescending = bDescending;
     }
     ApplySort();
 }
@@ -117,6 +135,7 @@ void CListTable::ApplyFilter()
     CListCtrl* pList = List();
     if (pList == nullptr || m_pFilter == nullptr)
         return;
+    // Work under way reads the list: the filter waits for it.
     if (m_pWork != nullptr && m_pWork->IsRunning()) {
         m_filterTimer.start();
         return;
@@ -125,8 +144,9 @@ void CListTable::ApplyFilter()
     const CString strText = FromQt(m_pFilter->text());
     const int nColumn = m_pColumn->currentIndex() - 1;
     const CRowArrangement& arrangement = pList->GetArrangement();
-    if (arrangement.strFilter != strText || arrangement.nFilterColumn != nColumn)
-        pList->SetFilter(strText, nColumn);
+    if ((arrangement.strFilter != strText || arrangement.nFilterColumn != nColumn) &&
+        !Arrange(pList->WithFilter(strText, nColumn)))
+        ShowListFilter();
     ShowCount();
 }
 
@@ -149,6 +169,41 @@ void CListTable::WatchWork(CLongTask& work)
         if (m_filterTimer.isActive())
             ApplyFilter();
     };
+}
+
+bool CListTable::Arrange(const CRowArrangement& arrangement)
+{
+    CListCtrl* pList = List();
+    const CRowArrangement& current = pList->GetArrangement();
+    if (arrangement.nSortColumn == current.nSortColumn &&
+        arrangement.bDescending == current.bDescending &&
+        arrangement.strFilter == current.strFilter &&
+        arrangement.nFilterColumn == current.nFilterColumn)
+        return true;
+    listorder::CArrangedRows arranged;
+    if (m_pWork == nullptr || pList->GetTotalItemCount() < m_nArrangeApartRows) {
+        pList->ArrangeApart(arrangement, arranged, nullptr);
+    } else {
+        if (m_pWork->IsRunning())
+            return false;
+        bool bDone = false;
+        const bool bCancelled = m_pWork->Run([&](CWorkProgress& progress) {
+            bDone = pList->ArrangeApart(arrangement, arranged, &progress);
+        });
+        if (bCancelled || !bDone)
+            return false;
+    }
+    pList->TakeArranged(arrangement, arranged);
+    return true;
+}
+
+void CListTable::ShowListFilter()
+{
+    const CRowArrangement& arrangement = List()->GetArrangement();
+    const QSignalBlocker blockFilter(m_pFilter);
+    const QSignalBlocker blockColumn(m_pColumn);
+    m_pFilter->setText(ToQt(arrangement.strFilter));
+    m_pColumn->setCurrentIndex(arrangement.nFilterColumn + 1);
 }
 
 void CListTable::UpdateColumnChoices()

@@ -6,6 +6,7 @@
 // undone and redone. The status line says how many rows a filter shows,
 // and how many of them a copy, print or save wrote.
 
+#include "framework/ListOrder.h"
 #include "framework/StringTypes.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 class CListCtrl;
 class CLongTask;
 class CListView;
+class CLongTask;
 class CParseStatus;
 class QComboBox;
 class QLineEdit;
@@ -30,6 +32,9 @@ public:
     // the view a column takes (in percent) unless its caption needs more.
     static constexpr int kFitRows = 300;
     static constexpr int kFitMaxPercent = 40;
+    // A list of at least this many rows is sorted and filtered on the
+    // runner's worker; a smaller one on the window's thread.
+    static constexpr int kArrangeApartRows = 100000;
 
     void Attach(CListView* pView, QLineEdit* pFilter, QComboBox* pColumn, CParseStatus* pStatus);
 
@@ -49,9 +54,12 @@ public:
     // The filter's text and column as chosen, applied at once; while work
     // reads the list, it waits until the work has ended.
     void ApplyFilter();
-    // Work that reads the list off the window's thread: a filter that waits
-    // for a pause in typing is applied before the work starts.
+    // The runner of long work: large sorts and filters go through it; while
+    // it runs the list is only read (a filter waits for it), and a filter
+    // that waits for a pause in typing is applied before other work starts.
     void WatchWork(CLongTask& work);
+    // Lists of at least this many rows are arranged on the worker (tests).
+    void SetArrangeApartRows(int nRows) { m_nArrangeApartRows = nRows; }
 
     // The selected rows, cells split by tabs, each row on its own line.
     static CString SelectedRowsText(const CListCtrl& list);
@@ -65,6 +73,12 @@ private:
     void ApplySort();
     // The column choices follow the list's captions.
     void UpdateColumnChoices();
+    // Sorts and filters the list as arrangement says, a large list on the
+    // worker; false when the user cancelled that (the list is as it was)
+    // or other work reads the list.
+    bool Arrange(const CRowArrangement& arrangement);
+    // The filter box and column show the list's filter again.
+    void ShowListFilter();
     // "Showing N of M rows." while the filter hides rows.
     void ShowCount();
 
@@ -72,10 +86,11 @@ private:
     QLineEdit* m_pFilter = nullptr;
     QComboBox* m_pColumn = nullptr;
     CParseStatus* m_pStatus = nullptr;
-    const CLongTask* m_pWork = nullptr;
     QTimer m_filterTimer;
     int m_nSortColumn = -1;
     bool m_bDescending = false;
     // The captions of the columns last sized to their content.
     QStringList m_fittedCaptions;
+    CLongTask* m_pWork = nullptr;
+    int m_nArrangeApartRows = kArrangeApartRows;
 };

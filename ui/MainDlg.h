@@ -123,6 +123,8 @@ public:
     CLongTask m_work;
     // A data text of at least this many bytes parses on the worker.
     size_t m_nParseApartBytes = work::kParseApartBytes;
+    // Sorts and filters the result list, a large one through m_work.
+    CListTable& GetTable() { return m_table; }
 
 protected:
     const CMessageEntry* GetMessageMap() const override;

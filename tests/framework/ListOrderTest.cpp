@@ -56,6 +56,11 @@ TEST(ListOrder, SortsByTextOrByValueStablyAndBackToTheOrderOfAdding)
         {{"10", "9", "-2", "", "1.5", "+3", "-10.25", "0009"}, 0, true, "0,1,7,5,4,2,6,3"},
         // Equal values tie; values a double cannot tell apart are ordered.
         {{"1.50", "1.5", "12345678901234567891", "12345678901234567890"}, 0, false, "0,1,3,2"},
+        // Too small for a double: just above (or below) 0.
+        {{"0.001", "0." + std::string(400, '0') + "1", "0", "-0." + std::string(400, '0') + "1"},
+         0,
+         false,
+         "3,2,1,0"},
         // One text among numbers: all by text.
         {{"10", "9", "x", "-2"}, 0, false, "3,0,1,2"},
         // The id column holds numbers: 10 after 9.
