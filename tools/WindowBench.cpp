@@ -1,8 +1,10 @@
 // Measures the window on a large data file, as a user would meet it:
 // loading the file through Load Data, Parse Data until the first rows are
-// painted, scrolling the result list through all its rows, and typing into
-// the template box with the live preview on and off, where the figure is
-// the longest time the window's event loop did not come round (a stall).
+// painted, sorting by a caption and filtering by a typed text (each with its
+// time, the longest time the window's event loop did not come round, a
+// stall, and the peak memory after it), scrolling the result list through
+// all its rows, and typing into the template box with the live preview on
+// and off.
 //   korvane-window-bench TEMPLATE DATA [SHOT.png]
 // With SHOT.png, a picture of the window after the parse is saved there.
 // Runs on any Qt platform; without a display use QT_QPA_PLATFORM=offscreen.
@@ -224,6 +226,62 @@ void ReportTyping(CMainDlg& dlg, CListView& view, bool bPreview)
     std::printf("parse data again, preview %s: %.0f ms\n", bPreview ? "on" : "off", MsSince(start));
 }
 
+// A click on the second caption sorts by it, typing into the filter box
+// filters after the pause; both are then taken back. Returns the rows the
+// filter showed.
+int MeasureSortAndFilter(CMainDlg& dlg, CListView& view, CStepFigures& sort, CStepFigures& filter)
+{
+    CListView* pView = &view;
+    const int nRows = pView->GetList()->GetItemCount();
+    QHeaderView* pHeader = pView->horizontalHeader();
+    const int nSortColumn = std::min(1, pHeader->count() - 1);
+    sort = MeasureStep([pHeader, pView, nSortColumn] {
+        emit pHeader->sectionClicked(nSortColumn);
+        pView->viewport()->repaint();
+    });
+    auto* pFilter = dlg.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_FILTER"));
+    filter = MeasureStep(
+        [pFilter] {
+            pFilter->setFocus();
+            for (const QChar ch : QStringLiteral("contoso")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(pFilter, &press);
+            }
+        },
+        [pView, nRows] { return pView->GetList()->GetItemCount() != nRows; });
+    const int nShown = pView->GetList()->GetItemCount();
+    for (int i = 0; i < 2; ++i)
+        emit pHeader->sectionClicked(nSortColumn);
+    pFilter->clear();
+    QApplication::processEvents();
+    return nShown;
+}
+
+// Scrolling: the bar moved in even steps from the top to the bottom and the
+// rows painted at once after each step, as dragging the thumb does.
+void ReportScrolling(CListView& view)
+{
+    CListView* pView = &view;
+    QScrollBar* pBar = pView->verticalScrollBar();
+    const int nSteps = 300;
+    std::vector<double> frames;
+    for (int i = 0; i <= nSteps; ++i) {
+        const auto frameStart = Clock::now();
+        pBar->setValue(static_cast<int>(static_cast<long long>(pBar->maximum()) * i / nSteps));
+        pView->viewport()->repaint();
+        QApplication::processEvents();
+        frames.push_back(MsSince(frameStart));
+    }
+    std::sort(frames.begin(), frames.end());
+    double dSum = 0;
+    for (const double d : frames)
+        dSum += d;
+
+    std::printf("scroll frames: mean %.1f ms, median %.1f ms, worst %.1f ms (%zu frames)\n",
+                dSum / static_cast<double>(frames.size()), frames[frames.size() / 2], frames.back(),
+                frames.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,56 +321,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane-window-bench: cannot save %s\n", argv[3]);
         return 1;
     }
-    // A click on the second caption sorts by it; the third click puts the
-    // parse's order back.
-    QHeaderView* pHeader = pView->horizontalHeader();
-    const int nSortColumn = std::min(1, pHeader->count() - 1);
-    const CStepFigures sort = MeasureStep([pHeader, pView, nSortColumn] {
-        emit pHeader->sectionClicked(nSortColumn);
-        pView->viewport()->repaint();
-    });
-    // Typing into the filter box: the filter is applied after a pause.
-    auto* pFilter = dlg.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_FILTER"));
-    const CStepFigures filter = MeasureStep(
-        [pFilter] {
-            pFilter->setFocus();
-            for (const QChar ch : QStringLiteral("contoso")) {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(pFilter, &press);
-            }
-        },
-        [pView, nRows] { return pView->GetList()->GetItemCount() != nRows; });
-    const int nShown = pView->GetList()->GetItemCount();
-    for (int i = 0; i < 2; ++i)
-        emit pHeader->sectionClicked(nSortColumn);
-    pFilter->clear();
-    QApplication::processEvents();
-
-    // Scrolling: the bar moved in even steps from the top to the bottom and
-    // the rows painted at once after each step, as dragging the thumb does.
-    QScrollBar* pBar = pView->verticalScrollBar();
-    const int nSteps = 300;
-    std::vector<double> frames;
-    for (int i = 0; i <= nSteps; ++i) {
-        const auto frameStart = Clock::now();
-        pBar->setValue(static_cast<int>(static_cast<long long>(pBar->maximum()) * i / nSteps));
-        pView->viewport()->repaint();
-        QApplication::processEvents();
-        frames.push_back(MsSince(frameStart));
-    }
-    std::sort(frames.begin(), frames.end());
-    double dSum = 0;
-    for (const double d : frames)
-        dSum += d;
+    CStepFigures sort;
+    CStepFigures filter;
+    const int nShown = MeasureSortAndFilter(dlg, *pView, sort, filter);
 
     std::printf("rows: %d, shown by the filter: %d\n", nRows, nShown);
     PrintStep("load data", load);
     PrintStep("parse data to first rows painted", parse);
     PrintStep("sort by a column", sort);
     PrintStep("filter, from the first key to the rows shown", filter);
-    std::printf("scroll frames: mean %.1f ms, median %.1f ms, worst %.1f ms (%zu frames)\n",
-                dSum / static_cast<double>(frames.size()), frames[frames.size() / 2], frames.back(),
-                frames.size());
+    ReportScrolling(*pView);
     for (const bool bPreview : {true, false})
         ReportTyping(dlg, *pView, bPreview);
     // The yardstick for the stalls above: the same time with no key sent.
