@@ -83,6 +83,39 @@ long PeakRssMb()
     return usage.ru_maxrss / 1024;
 }
 
+// A timer that should fire every millisecond, and how late each of its
+// ticks came: the times the window's event loop did not come round.
+class CHeartbeat
+{
+public:
+    CHeartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_clock.start();
+        m_nLastTick = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    // Records the time since the last tick as one more.
+    void Tick()
+    {
+        const qint64 nNow = m_clock.nsecsElapsed();
+        m_stalls.push_back(static_cast<double>(nNow - m_nLastTick) / 1e6 - 1.0);
+        m_nLastTick = nNow;
+    }
+    std::vector<double>& Stalls() { return m_stalls; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_nLastTick = 0;
+    std::vector<double> m_stalls;
+};
+
 // One step of the user's work: its time, the longest time the event loop
 // did not come round while it ran (a timer that should fire every
 // millisecond records how late each tick comes), and the peak RSS after it.
@@ -100,19 +133,8 @@ CStepFigures MeasureStep(
     const std::function<void()>& step, const std::function<bool()>& done = [] { return true; })
 {
     CStepFigures figures;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nLastTick = clock.nsecsElapsed();
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 nNow = clock.nsecsElapsed();
-        figures.dWorstStall =
-            std::max(figures.dWorstStall, static_cast<double>(nNow - nLastTick) / 1e6 - 1.0);
-        nLastTick = nNow;
-    });
-    heartbeat.start();
+    CHeartbeat heartbeat;
+    heartbeat.Start();
     const auto start = Clock::now();
     bool bReturned = false;
     QTimer::singleShot(0, [&] {
@@ -124,9 +146,9 @@ CStepFigures MeasureStep(
     figures.dMs = MsSince(start);
     // The tick that comes after the step counts: the step may have held the
     // loop until its very end.
-    const qint64 nEnd = clock.nsecsElapsed();
-    figures.dWorstStall =
-        std::max(figures.dWorstStall, static_cast<double>(nEnd - nLastTick) / 1e6 - 1.0);
+    heartbeat.Tick();
+    const std::vector<double>& stalls = heartbeat.Stalls();
+    figures.dWorstStall = std::max(0.0, *std::max_element(stalls.begin(), stalls.end()));
     figures.nPeakRssMb = PeakRssMb();
     return figures;
 }
@@ -159,18 +181,7 @@ CTypingFigures MeasureTyping(CMainDlg& dlg, bool bType = true)
         dlg.GetPreview(), &CParsePreview::MarksShown, [&figures] { ++figures.nPreviews; });
 
     const QString typed = QStringLiteral("Notes: <$$Notes$$> typed here to be previewed");
-    std::vector<double> stalls;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nLastTick = clock.nsecsElapsed();
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 nNow = clock.nsecsElapsed();
-        stalls.push_back(static_cast<double>(nNow - nLastTick) / 1e6 - 1.0);
-        nLastTick = nNow;
-    });
+    CHeartbeat heartbeat;
     int nTyped = 0;
     int nPause = 0;
     QTimer keys;
@@ -198,10 +209,11 @@ CTypingFigures MeasureTyping(CMainDlg& dlg, bool bType = true)
     const int nWords = static_cast<int>(typed.count(QLatin1Char(' ')));
     QTimer::singleShot(80 * (static_cast<int>(typed.size()) + 5 * nWords + 1) + 1000, &loop,
                        &QEventLoop::quit);
-    heartbeat.start();
+    heartbeat.Start();
     keys.start();
     loop.exec();
     QObject::disconnect(shown);
+    std::vector<double>& stalls = heartbeat.Stalls();
     std::sort(stalls.begin(), stalls.end());
     if (!stalls.empty()) {
         figures.dWorstStall = stalls.back();
