@@ -96,8 +96,8 @@ void CHtmlLog::RewriteWithWiderCommentLines(int nOffsetDigits, int nCountDigits)
     CReplacementFile file(m_strPath);
     CFileStatus status = file.Open(CReplacementFile::EUse::Descriptor);
     if (status)
-        status =
-            file.Write(CommentLine(nOffset, nOffsetDigits) + CommentLine(m_nFileRows, nCountDigits));
+        status = file.Write(CommentLine(nOffset, nOffsetDigits) +
+                            CommentLine(m_nFileRows, nCountDigits));
     if (status) {
         m_file.Seek(static_cast<std::int64_t>(nOldPrefix), SEEK_SET);
         status = file.CopyFrom(m_file.GetHandle(), m_strPath);

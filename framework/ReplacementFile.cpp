@@ -185,8 +185,8 @@ CFileStatus MoveReplacing(const CString& strFrom, const CString& strTo)
         return {errno, msg::CannotWrite(strTarget, strReason)};
     struct stat stTo
     {};
-    const bool bCopy = ::stat(strTarget.c_str(), &stTo) == 0 && !S_ISREG(stTo.st_mode) &&
-        !S_ISDIR(stTo.st_mode);
+    const bool bCopy =
+        ::stat(strTarget.c_str(), &stTo) == 0 && !S_ISREG(stTo.st_mode) && !S_ISDIR(stTo.st_mode);
     if (!bCopy) {
         // The writer made the file with a mode of its own; the target keeps
         // its permission bits, and a new one gets the umask's mode. (A copy

@@ -83,8 +83,9 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
     // An endless input (/dev/zero) is copied no further than the cap.
     std::uint64_t nCopied = 0;
     if (bOk) {
-        const CFileStatus status = CopyDescriptor(in, copy, strName, "a temporary file for " + strName,
-                                                  kTemplateLimits.nMaxBytes, &nCopied);
+        const CFileStatus status =
+            CopyDescriptor(in, copy, strName, "a temporary file for " + strName,
+                           kTemplateLimits.nMaxBytes, &nCopied);
         bOk = static_cast<bool>(status) && nCopied <= kTemplateLimits.nMaxBytes;
         if (!status)
             strError = status.GetMessage();
