@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -37,8 +36,7 @@ void CJetPageFile::Create(const CString& strPath)
 
 void CJetPageFile::CreateScratch()
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    m_strPath = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
+    m_strPath = TempFolderAsSet();
     m_bScratch = true;
     CString strByDescriptor;
     m_fd = CreateAnonymousFile(strByDescriptor);

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -112,10 +111,6 @@ CHtmlRowSink::~CHtmlRowSink()
 {
     if (!m_bDone)
         m_report.Abandon();
-    if (!m_strTempPath.empty()) {
-        ::unlink(m_strTempPath.c_str());
-        LetGoOnSignal(m_strTempPath);
-    }
 }
 
 CString CHtmlRowSink::GetError() const
@@ -124,8 +119,8 @@ CString CHtmlRowSink::GetError() const
         return m_strError;
     // A new report is written under another name; the user knows the path.
     CString strError = m_report.GetError();
-    if (!m_strTempPath.empty())
-        str::ReplaceAll(strError, m_strTempPath, m_strPath);
+    if (m_pNewFile != nullptr && !m_pNewFile->GetPath().empty())
+        str::ReplaceAll(strError, m_pNewFile->GetPath(), m_strPath);
     return strError;
 }
 
@@ -139,36 +134,24 @@ bool CHtmlRowSink::Failed()
 // The new report beside the path: empty, or a copy of the report to add to.
 bool CHtmlRowSink::PrepareTemp()
 {
-    const int fd = CreateTempBeside(m_strPath, m_strTempPath);
-    if (fd < 0) {
-        m_strError = msg::CannotWrite(m_strPath, ErrnoText(errno));
+    m_pNewFile = std::make_unique<CReplacementFile>(m_strPath);
+    if (const CFileStatus status = m_pNewFile->Open(CReplacementFile::EUse::Named); !status) {
+        m_strError = status.GetMessage();
         return false;
     }
-    int nErrno = 0;
-    if (!m_bReplace) {
-        // The lock made the file when it was missing, so a file that
-        // cannot be read is one to keep, not one to start anew.
-        const int in = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) {
-            m_strError = msg::CannotOpen(m_strPath, ErrnoText(errno));
-            ::close(fd);
-            return false;
-        }
-        std::vector<char> buffer(std::size_t{1} << 16);
-        for (ssize_t n = 0; nErrno == 0;) {
-            n = ::read(in, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                nErrno = n < 0 ? errno : 0;
-                break;
-            }
-            if (!WriteFully(fd, buffer.data(), static_cast<std::size_t>(n)))
-                nErrno = errno;
-        }
-        ::close(in);
+    if (m_bReplace)
+        return true;
+    // The lock made the file when it was missing, so a file that cannot be
+    // read is one to keep, not one to start anew.
+    const int in = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        m_strError = msg::CannotOpen(m_strPath, ErrnoText(errno));
+        return false;
     }
-    if (::close(fd) != 0 && nErrno == 0)
+    const int out = ::open(m_pNewFile->GetPath().c_str(), O_WRONLY | O_CLOEXEC);
+    int nErrno = out < 0 ? errno : CopyDescriptor(in, out, m_strPath, m_strPath).GetErrno();
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && nErrno == 0)
         nErrno = errno;
     if (nErrno != 0) {
         m_strError = msg::CannotWrite(m_strPath, ErrnoText(nErrno));
@@ -198,7 +181,7 @@ bool CHtmlRowSink::BeginRows(const std::vector<CTableColumn>& columns)
     }
     if (!bInPlace && !PrepareTemp())
         return false;
-    if (!m_report.Create(bInPlace ? m_strPath : m_strTempPath, m_strTitle, columns))
+    if (!m_report.Create(bInPlace ? m_strPath : m_pNewFile->GetPath(), m_strTitle, columns))
         return false;
     std::int64_t nSum = 0;
     for (const CTableColumn& column : columns)
@@ -222,14 +205,12 @@ bool CHtmlRowSink::EndRows()
     if (!m_report.Flush() || !m_report.Close())
         return Failed();
     m_bDone = true;
-    if (!m_strTempPath.empty()) {
+    if (m_pNewFile != nullptr) {
         m_lock.Replacing();
-        if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
-            m_strError = msg::CannotWrite(m_strPath, ErrnoText(errno));
+        if (const CFileStatus status = m_pNewFile->Commit(false); !status) {
+            m_strError = status.GetMessage();
             return false;
         }
-        LetGoOnSignal(m_strTempPath);
-        m_strTempPath.clear();
     }
     return true;
 }

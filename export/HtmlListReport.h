@@ -4,9 +4,11 @@
 
 #include "HtmlLog.h"
 #include "ReportLock.h"
+#include "framework/ReplacementFile.h"
 #include "framework/RowSink.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CListCtrl;
@@ -73,10 +75,12 @@ private:
     CString m_strPath;
     CString m_strTitle;
     bool m_bReplace;
-    CString m_strTempPath; // the new report, until it takes the path's place
     CString m_strError;
     std::function<void(const CString&)> m_onWait;
     CReportLock m_lock;
+    // The new report, until it takes the path's place; made only for a
+    // file (a device or a pipe is written in place).
+    std::unique_ptr<CReplacementFile> m_pNewFile;
     CHtmlListReport m_report;
     bool m_bDone = false;
 };

@@ -3,6 +3,7 @@
 #include "HtmlListReport.h"
 #include "HtmlLog.h"
 #include "XmlRowSink.h"
+#include "framework/File.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
 #include "framework/Path.h"
@@ -21,14 +22,7 @@ namespace {
 // link or a path through ".." is caught as well.
 bool IsSameFile(const CString& strPath, const CString& strOther)
 {
-    if (strPath.empty() || strOther.empty())
-        return false;
-    struct stat st
-    {};
-    struct stat other
-    {};
-    return ::stat(strPath.c_str(), &st) == 0 && ::stat(strOther.c_str(), &other) == 0 &&
-        st.st_dev == other.st_dev && st.st_ino == other.st_ino;
+    return SameFile(strPath, strOther);
 }
 
 CString FileNameOf(const CString& strPath)

@@ -8,6 +8,7 @@
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
 #include "framework/Messages.h"
+#include "framework/ReplacementFile.h"
 #include "framework/Sink.h"
 #include "framework/StringUtil.h"
 #include "framework/TempFile.h"
@@ -246,8 +247,10 @@ bool COdbcRowSink::EndRows()
         else
             m_pDatabase->Close();
     });
-    if (!MoveReplacing(m_pTemp->GetPath(), m_strPath, m_strError))
+    if (const CFileStatus status = MoveReplacing(m_pTemp->GetPath(), m_strPath); !status) {
+        m_strError = status.GetMessage();
         return false;
+    }
     m_pTemp->Release();
     return true;
 }

@@ -1,8 +1,8 @@
 #include "SqliteRowSink.h"
 
-#include "TempFileBeside.h"
 #include "UniqueNames.h"
 #include "framework/Messages.h"
+#include "framework/ReplacementFile.h"
 #include "framework/StringUtil.h"
 #include "framework/TestHook.h"
 
@@ -121,9 +121,9 @@ bool CSqliteRowSink::Open(CString& strDbPath)
     if (bInPlace) {
         strDbPath = strTarget;
     } else {
-        m_pNewFile = std::make_unique<CTempFileBeside>(m_strPath);
-        if (!m_pNewFile->Create()) {
-            m_strError = m_pNewFile->GetError();
+        m_pNewFile = std::make_unique<CReplacementFile>(m_strPath);
+        if (const CFileStatus status = m_pNewFile->Open(CReplacementFile::EUse::Named); !status) {
+            m_strError = status.GetMessage();
             return false;
         }
         strDbPath = m_pNewFile->GetPath();
@@ -211,9 +211,11 @@ bool CSqliteRowSink::EndRows()
     if (nClosed != SQLITE_OK)
         return FailWithDatabase();
     m_pDb = nullptr;
-    if (m_pNewFile != nullptr && !m_pNewFile->Commit(m_bSync)) {
-        m_strError = m_pNewFile->GetError();
-        return false;
+    if (m_pNewFile != nullptr) {
+        if (const CFileStatus status = m_pNewFile->Commit(m_bSync); !status) {
+            m_strError = status.GetMessage();
+            return false;
+        }
     }
     return true;
 }

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-class CTempFileBeside;
+class CReplacementFile;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -59,7 +59,7 @@ private:
     CString m_strPath;
     CString m_strTableName;
     bool m_bSync;
-    std::unique_ptr<CTempFileBeside> m_pNewFile; // null when written in place
+    std::unique_ptr<CReplacementFile> m_pNewFile; // null when written in place
     sqlite3* m_pDb = nullptr;
     sqlite3_stmt* m_pInsert = nullptr;
     bool m_bInTransaction = false;

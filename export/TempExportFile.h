@@ -1,6 +1,6 @@
 #pragma once
-// The temporary file a driver writes an export into, and the move of the
-// finished file to its place.
+// The temporary file a driver writes an export into (MoveReplacing puts the
+// finished file in its place).
 
 #include "framework/StringTypes.h"
 
@@ -34,11 +34,3 @@ private:
     CString m_strReserved;
     CString m_strPath;
 };
-
-// Moves strFrom to strTo, replacing a file there; a symbolic link at strTo
-// is followed to the file it names. The file gets the permission bits of
-// the file it replaces, or the umask's mode. Across file systems the file
-// is copied, and the target is replaced only by a complete copy; a device
-// or a pipe at strTo is written, not replaced. False with strError
-// set, naming the file and the reason, on failure.
-bool MoveReplacing(const CString& strFrom, CString strTo, CString& strError);

@@ -205,8 +205,8 @@ bool CXlsxRowSink::BeginRows(const std::vector<CTableColumn>& columns)
                     " columns, and this table has " + ThousandsOf(columns.size()) + "." +
                     kOtherFormat);
     }
-    if (!m_file.Create()) {
-        m_strError = m_file.GetError();
+    if (const CFileStatus status = m_file.Open(CReplacementFile::EUse::Named); !status) {
+        m_strError = status.GetMessage();
         return false;
     }
     CString strTempFolder(path::Folder(m_file.GetPath()));
@@ -307,8 +307,8 @@ bool CXlsxRowSink::EndRows()
     m_pSheet = nullptr;
     if (error != LXW_NO_ERROR)
         return Fail(lxw_strerror(error));
-    if (!m_file.Commit(m_bSync)) {
-        m_strError = m_file.GetError();
+    if (const CFileStatus status = m_file.Commit(m_bSync); !status) {
+        m_strError = status.GetMessage();
         return false;
     }
     return true;

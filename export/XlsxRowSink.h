@@ -25,7 +25,7 @@
 // columns; a larger table is refused with a message that says so.
 
 #include "FileRowSink.h"
-#include "TempFileBeside.h"
+#include "framework/ReplacementFile.h"
 #include "framework/RowSink.h"
 #include "framework/StringTypes.h"
 
@@ -62,7 +62,7 @@ private:
     bool Fail(const CString& strReason);
     void FreeWorkbook() noexcept;
 
-    CTempFileBeside m_file;
+    CReplacementFile m_file;
     CString m_strSheetName;
     bool m_bSync;
     std::uint32_t m_nMaxRows;

@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 CString ErrnoText(int nErrno) { return CString(std::strerror(nErrno)); }
 
 namespace {
+
+constexpr size_t kCopyChunk = size_t{1} << 17;
 
 // Moves bytes until nCount are done or a move gives none (the end of a
 // file being read); move(nDone, nWant) moves once, as read(2) or write(2)
@@ -216,4 +219,47 @@ void CFile::Abort() noexcept
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+CFileStatus CopyDescriptor(int fdIn, int fdOut, const CString& strFrom, const CString& strTo,
+                           std::uint64_t nMaxBytes, std::uint64_t* pCopied)
+{
+    std::vector<char> buffer(kCopyChunk);
+    std::uint64_t nCopied = 0;
+    CFileStatus status;
+    while (nCopied <= nMaxBytes) {
+        const ssize_t n = ::read(fdIn, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int nErrno = errno;
+            status = {nErrno, msg::CannotRead(strFrom, ErrnoText(nErrno))};
+            break;
+        }
+        if (n == 0)
+            break;
+        nCopied += static_cast<std::uint64_t>(n);
+        if (!WriteFully(fdOut, buffer.data(), static_cast<size_t>(n))) {
+            const int nErrno = errno;
+            status = {nErrno, msg::CannotWrite(strTo, ErrnoText(nErrno))};
+            break;
+        }
+    }
+    if (pCopied != nullptr)
+        *pCopied = nCopied;
+    return status;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameFile(const CString& strA, const CString& strB)
+{
+    struct stat a
+    {};
+    struct stat b
+    {};
+    return ::stat(strA.c_str(), &a) == 0 && ::stat(strB.c_str(), &b) == 0 && SameFile(a, b);
 }

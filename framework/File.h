@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // A failed file or database operation. The command dispatcher shows its text.
@@ -31,6 +33,25 @@ public:
 
 private:
     int m_nErrno;
+};
+
+// The outcome of a file operation: success, or the errno and the message
+// (as a CFileException carries them) of what failed.
+class CFileStatus
+{
+public:
+    CFileStatus() = default;
+    CFileStatus(int nErrno, CString strMessage)
+        : m_nErrno(nErrno), m_strMessage(std::move(strMessage)), m_bFailed(true)
+    {}
+    explicit operator bool() const { return !m_bFailed; }
+    int GetErrno() const { return m_nErrno; }
+    const CString& GetMessage() const { return m_strMessage; }
+
+private:
+    int m_nErrno = 0;
+    CString m_strMessage;
+    bool m_bFailed = false;
 };
 
 class CFile
@@ -99,3 +120,15 @@ bool WriteFullyAt(int fd, const void* pBytes, size_t nCount, std::uint64_t nOffs
 // fails.
 ssize_t ReadFully(int fd, void* pBuffer, size_t nCount);
 ssize_t ReadFullyAt(int fd, void* pBuffer, size_t nCount, std::uint64_t nOffset);
+
+// Copies what is left of fdIn to fdOut, until its end or until more than
+// nMaxBytes have gone (pCopied, when given, tells how many). A failed read
+// gives "Cannot read" strFrom, a failed write "Cannot write" strTo.
+CFileStatus CopyDescriptor(int fdIn, int fdOut, const CString& strFrom, const CString& strTo,
+                           std::uint64_t nMaxBytes = std::numeric_limits<std::uint64_t>::max(),
+                           std::uint64_t* pCopied = nullptr);
+
+// Whether two stats (or two paths, through any links or "..") are of one
+// file; a path that does not exist is no file.
+bool SameFile(const struct stat& a, const struct stat& b);
+bool SameFile(const CString& strA, const CString& strB);

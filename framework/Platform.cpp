@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "Path.h"
 #include "PrintDevice.h"
 
 #include <cerrno>
@@ -171,7 +172,7 @@ CString SharedFilesPathFor(const CString& strExecutable)
     };
     const size_t nSlash = strExecutable.rfind('/');
     if (strExecutable.empty() || strExecutable[0] != '/' ||
-        isFolder(strExecutable.substr(0, nSlash + 1) + "Sample1"))
+        isFolder(CString(path::Folder(strExecutable)) + "Sample1"))
         return strExecutable;
     // The folder above is taken from the path's text: the executable's path
     // comes from the kernel with every link resolved. The root is its own.
@@ -179,7 +180,7 @@ CString SharedFilesPathFor(const CString& strExecutable)
     const CString strShare = strExecutable.substr(0, nUp + 1) + "share/korvane/";
     if (!isFolder(strShare))
         return strExecutable;
-    return strShare + strExecutable.substr(nSlash + 1);
+    return strShare + CString(path::FileName(strExecutable));
 }
 
 } // namespace platform

@@ -2,9 +2,9 @@
 // Where writers put their bytes: a string, or a file that replaces its
 // target only when it is complete.
 
+#include "ReplacementFile.h"
 #include "StringTypes.h"
 
-#include <cstdint>
 #include <future>
 #include <string_view>
 
@@ -75,14 +75,10 @@ private:
     std::future<bool> m_writing;
 };
 
-// Writes to a temporary file beside the target and renames it over the
-// target on Commit, so an existing file is replaced only by a complete new
-// one, which has the permission bits of the file it replaces (never its
-// set-uid, set-gid or sticky bits), or the umask's mode. Where the file
-// system allows, the temporary file has no name until Commit, so that a
-// killed run leaves nothing. A file that is not committed is removed by the destructor. A
-// symbolic link is followed to the file it names; a device or a pipe is
-// written in place.
+// A sink over a CReplacementFile (descriptor use): an existing file is
+// replaced only by a complete new one, on Commit; a device or a pipe is
+// written in place. A file that is not committed is removed by the
+// destructor.
 //
 // With bSync, Commit waits until the bytes are on the disk before the
 // rename, as a save from the window does. Without it (the command-line
@@ -92,34 +88,25 @@ private:
 class CAtomicFileSink final : public ISink
 {
 public:
-    explicit CAtomicFileSink(CString strPath, bool bSync = true);
-    ~CAtomicFileSink() override;
-    CAtomicFileSink(const CAtomicFileSink&) = delete;
-    CAtomicFileSink& operator=(const CAtomicFileSink&) = delete;
+    explicit CAtomicFileSink(CString strPath, bool bSync = true)
+        : m_file(std::move(strPath)), m_bSync(bSync)
+    {}
 
     // Creates the temporary file; false with GetError on failure.
-    bool Open();
-    bool Write(std::string_view bytes) override;
+    bool Open() { return Keep(m_file.Open(CReplacementFile::EUse::Descriptor)); }
+    bool Write(std::string_view bytes) override { return Keep(m_file.Write(bytes)); }
     // Flushes, closes and renames; false with GetError on failure, in which
     // case the target is untouched.
-    bool Commit();
+    bool Commit() { return Keep(m_file.Commit(m_bSync)); }
     CString GetError() const override { return m_strError; }
 
 private:
-    void Discard() noexcept;
-    // Sets the error: the target's path and the reason.
-    void FailWith(const CString& strReason);
+    // Keeps the first failure's message.
+    bool Keep(const CFileStatus& status);
 
-    CString m_strPath;
-    CString m_strTempPath;
+    CReplacementFile m_file;
     CString m_strError;
-    int m_fd = -1;
-    static constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
     bool m_bSync;
-    bool m_bInPlace = false; // a device or pipe, written directly
-    bool m_bUnnamed = false; // the temporary file has no name until Commit
-    std::uint64_t m_nWritten = 0;
-    std::uint64_t m_nFlushed = 0; // bytes whose write-back has been started
 };
 
 // Writes bytes to a file through a CAtomicFileSink; false with strError set

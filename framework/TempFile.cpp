@@ -1,5 +1,6 @@
 #include "TempFile.h"
 
+#include "File.h"
 #include "Path.h"
 #include "TempLeftovers.h"
 
@@ -97,7 +98,7 @@ bool PathNamesFile(const char* pszPath, int fd)
     struct stat stNamed
     {};
     return ::fstat(fd, &stFile) == 0 && ::lstat(pszPath, &stNamed) == 0 &&
-        stFile.st_dev == stNamed.st_dev && stFile.st_ino == stNamed.st_ino;
+        SameFile(stFile, stNamed);
 }
 
 void RelockRegistered(const CString& strPath)
@@ -149,10 +150,15 @@ CString ResolveLinks(const CString& strPath)
     return strCurrent;
 }
 
-CString TempFolder()
+CString TempFolderAsSet()
 {
     const char* pszDir = std::getenv("TMPDIR");
-    CString strDir = pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
+    return pszDir != nullptr && *pszDir != '\0' ? CString(pszDir) : CString("/tmp");
+}
+
+CString TempFolder()
+{
+    CString strDir = TempFolderAsSet();
     if (strDir.back() != '/')
         strDir += '/';
     return strDir;

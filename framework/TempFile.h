@@ -70,5 +70,7 @@ int CreateUnnamedBeside(const CString& strTarget);
 // over the target. False with errno set.
 bool LinkUnnamedBeside(int fd, const CString& strTarget, CString& strTempPath);
 
-// The temporary folder: TMPDIR, or /tmp; with its closing "/".
+// The temporary folder as the environment sets it: TMPDIR, or /tmp.
+CString TempFolderAsSet();
+// The same with its closing "/".
 CString TempFolder();

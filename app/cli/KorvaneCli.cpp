@@ -22,7 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -79,33 +78,20 @@ bool LoadTemplate(const CString& strPath, CString& strTemplate, CString& strErro
     CString strCopy;
     const int copy = CreateAnonymousFile(strCopy);
     bool bOk = copy >= 0;
-    std::vector<char> buffer(size_t{64} << 10);
+    if (!bOk)
+        strError = msg::CannotWrite("a temporary file for " + strName, ErrnoText(errno));
     // An endless input (/dev/zero) is copied no further than the cap.
     std::uint64_t nCopied = 0;
-    while (bOk) {
-        if (nCopied > kTemplateLimits.nMaxBytes) {
+    if (bOk) {
+        const CFileStatus status =
+            CopyDescriptor(in, copy, strName, "a temporary file for " + strName,
+                           kTemplateLimits.nMaxBytes, &nCopied);
+        bOk = static_cast<bool>(status) && nCopied <= kTemplateLimits.nMaxBytes;
+        if (!status)
+            strError = status.GetMessage();
+        else if (!bOk)
             strError = CTextFileReader::TooLongText(strName, kTemplateLimits);
-            bOk = false;
-            break;
-        }
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            strError = msg::CannotRead(strName, ErrnoText(errno));
-        if (n <= 0) {
-            bOk = n == 0;
-            break;
-        }
-        // A short write is gone on with, so that errno is the one of the
-        // write that failed (a full disk), never an earlier call's.
-        nCopied += static_cast<std::uint64_t>(n);
-        bOk = WriteFully(copy, buffer.data(), static_cast<size_t>(n));
-        if (!bOk)
-            strError = msg::CannotWrite("a temporary file for " + strName, ErrnoText(errno));
     }
-    if (copy < 0)
-        strError = msg::CannotWrite("a temporary file for " + strName, ErrnoText(errno));
     bOk = bOk && CLineArray::LoadJoined(strCopy, "\r\n", strTemplate, &strError);
     if (copy >= 0)
         ::close(copy);
@@ -127,13 +113,13 @@ bool StatOf(const CString& strPath, struct stat& st)
 }
 
 // Whether two paths name one file, through any links or "..".
-bool SameFile(const CString& strA, const CString& strB)
+bool SamePathFile(const CString& strA, const CString& strB)
 {
     struct stat a
     {};
     struct stat b
     {};
-    return StatOf(strA, a) && StatOf(strB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return StatOf(strA, a) && StatOf(strB, b) && SameFile(a, b);
 }
 
 // An output that is one of the inputs would be replaced by the table before
@@ -145,7 +131,7 @@ bool OutputIsAnInput(const CCliOptions& options, std::ostream& err)
     for (const auto& [pszWhat, strInput] :
          {std::pair<const char*, CString>("data", options.strDataPath),
           std::pair<const char*, CString>("template", options.strTemplatePath)}) {
-        if (SameFile(strOutput, strInput)) {
+        if (SamePathFile(strOutput, strInput)) {
             const auto named = [](const CString& strPath, const char* pszStandard) {
                 return strPath.empty() || strPath == "-" ? CString(pszStandard)
                                                          : "\"" + strPath + "\"";
