@@ -1,7 +1,8 @@
 #pragma once
-// The byte helpers that the string helpers' sources run inside their loops,
-// inline so that each source keeps them there; only those sources include
-// this header. StringUtil.h declares the callable forms.
+// The run of ASCII that the string helpers' sources measure inside their
+// loops (the line-end check and the UTF-8 checks and repair), inline so that
+// each source keeps it there; only those sources include this header.
+// StringUtil.h declares the callable form, str::AsciiRunLength.
 
 #include "StringUtil.h"
 
@@ -38,57 +39,6 @@ inline size_t AsciiRunLength(const unsigned char* pBytes, size_t nCount)
     while (i < nCount && pBytes[i] < 0x80)
         ++i;
     return i;
-}
-
-// What the first byte of a UTF-8 sequence says: the length of the
-// sequence (0 when the byte starts none, ASCII included) and the range of
-// its second byte, which depends on the first; every later byte is 80..BF.
-struct CUtf8Lead
-{
-    size_t nLength = 0;
-    unsigned char byLo = 0x80;
-    unsigned char byHi = 0xBF;
-};
-
-inline CUtf8Lead Utf8Lead(unsigned char b0)
-{
-    // The well-formed byte sequences of Unicode Table 3-7, by first byte.
-    struct CLeadRange
-    {
-        unsigned char byFirst;
-        unsigned char byLast;
-        CUtf8Lead lead;
-    };
-    static constexpr CLeadRange kLeads[] = {
-        {0xC2, 0xDF, {2, 0x80, 0xBF}}, {0xE0, 0xE0, {3, 0xA0, 0xBF}}, {0xE1, 0xEC, {3, 0x80, 0xBF}},
-        {0xED, 0xED, {3, 0x80, 0x9F}}, {0xEE, 0xEF, {3, 0x80, 0xBF}}, {0xF0, 0xF0, {4, 0x90, 0xBF}},
-        {0xF1, 0xF3, {4, 0x80, 0xBF}}, {0xF4, 0xF4, {4, 0x80, 0x8F}},
-    };
-    for (const CLeadRange& range : kLeads) {
-        if (b0 >= range.byFirst && b0 <= range.byLast)
-            return range.lead;
-    }
-    return {};
-}
-
-inline size_t IllFormedLength(std::string_view text, size_t nPos)
-{
-    const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const CUtf8Lead lead = Utf8Lead(byteAt(nPos));
-    if (lead.nLength == 0)
-        return 1;
-    unsigned char lo = lead.byLo;
-    unsigned char hi = lead.byHi;
-    size_t n = 1;
-    while (n < lead.nLength && nPos + n < text.size()) {
-        const unsigned char b = byteAt(nPos + n);
-        if (b < lo || b > hi)
-            break;
-        lo = 0x80;
-        hi = 0xBF;
-        ++n;
-    }
-    return n;
 }
 
 } // namespace str::inl

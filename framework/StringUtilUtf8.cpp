@@ -1,5 +1,11 @@
 // UTF-8: its sequences decoded, the checks of well-formedness (in one text
-// or in pieces) and the repair of what is not well-formed.
+// or in pieces), the repair of what is not well-formed, and text as a JSON
+// string, which is repaired UTF-8 with escapes.
+//
+// The JSON string is here, beside Utf8SequenceLength, because the compiler
+// then knows which registers that call leaves alone and keeps the loop's
+// values in them: from a source of its own the loop stores one per byte,
+// and a million rows of JSON cost 6% more instructions in it.
 
 #include "StringUtil.h"
 
@@ -7,13 +13,48 @@
 
 namespace str {
 
+namespace {
+
+// What the first byte of a UTF-8 sequence says: the length of the
+// sequence (0 when the byte starts none, ASCII included) and the range of
+// its second byte, which depends on the first; every later byte is 80..BF.
+struct CUtf8Lead
+{
+    size_t nLength = 0;
+    unsigned char byLo = 0x80;
+    unsigned char byHi = 0xBF;
+};
+
+CUtf8Lead Utf8Lead(unsigned char b0)
+{
+    // The well-formed byte sequences of Unicode Table 3-7, by first byte.
+    struct CLeadRange
+    {
+        unsigned char byFirst;
+        unsigned char byLast;
+        CUtf8Lead lead;
+    };
+    static constexpr CLeadRange kLeads[] = {
+        {0xC2, 0xDF, {2, 0x80, 0xBF}}, {0xE0, 0xE0, {3, 0xA0, 0xBF}}, {0xE1, 0xEC, {3, 0x80, 0xBF}},
+        {0xED, 0xED, {3, 0x80, 0x9F}}, {0xEE, 0xEF, {3, 0x80, 0xBF}}, {0xF0, 0xF0, {4, 0x90, 0xBF}},
+        {0xF1, 0xF3, {4, 0x80, 0xBF}}, {0xF4, 0xF4, {4, 0x80, 0x8F}},
+    };
+    for (const CLeadRange& range : kLeads) {
+        if (b0 >= range.byFirst && b0 <= range.byLast)
+            return range.lead;
+    }
+    return {};
+}
+
+} // namespace
+
 size_t Utf8SequenceLength(std::string_view text, size_t nPos)
 {
     const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byteAt(nPos);
     if (b0 < 0x80)
         return 1;
-    const inl::CUtf8Lead lead = inl::Utf8Lead(b0);
+    const CUtf8Lead lead = Utf8Lead(b0);
     if (lead.nLength == 0 || nPos + lead.nLength > text.size())
         return 0;
     const unsigned char b1 = byteAt(nPos + 1);
@@ -101,7 +142,22 @@ void BlankControlAndInvalid(CString& text)
 
 size_t IllFormedLength(std::string_view text, size_t nPos)
 {
-    return inl::IllFormedLength(text, nPos);
+    const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const CUtf8Lead lead = Utf8Lead(byteAt(nPos));
+    if (lead.nLength == 0)
+        return 1;
+    unsigned char lo = lead.byLo;
+    unsigned char hi = lead.byHi;
+    size_t n = 1;
+    while (n < lead.nLength && nPos + n < text.size()) {
+        const unsigned char b = byteAt(nPos + n);
+        if (b < lo || b > hi)
+            break;
+        lo = 0x80;
+        hi = 0xBF;
+        ++n;
+    }
+    return n;
 }
 
 void AppendRepaired(CString& strOut, std::string_view text)
@@ -120,7 +176,7 @@ void AppendRepaired(CString& strOut, std::string_view text)
         }
         strOut.append(text.substr(nRun, nPos - nRun));
         strOut.append(kReplacement);
-        nPos += inl::IllFormedLength(text, nPos);
+        nPos += IllFormedLength(text, nPos);
         nRun = nPos;
     }
     strOut.append(text.substr(nRun));
@@ -132,6 +188,79 @@ CString Repaired(std::string_view text)
     strOut.reserve(text.size());
     AppendRepaired(strOut, text);
     return strOut;
+}
+
+namespace {
+
+// The bytes that end a run of bytes copied as they are.
+bool IsSpecial(unsigned char by) { return by < 0x20 || by == '"' || by == '\\' || by >= 0x80; }
+
+void AppendEscape(CString& strOut, unsigned char by)
+{
+    static const char kHex[] = "0123456789abcdef";
+    switch (by) {
+    case '"':
+        strOut += "\\\"";
+        return;
+    case '\\':
+        strOut += "\\\\";
+        return;
+    case '\b':
+        strOut += "\\b";
+        return;
+    case '\f':
+        strOut += "\\f";
+        return;
+    case '\n':
+        strOut += "\\n";
+        return;
+    case '\r':
+        strOut += "\\r";
+        return;
+    case '\t':
+        strOut += "\\t";
+        return;
+    default:
+        strOut += "\\u00";
+        strOut += kHex[by >> 4];
+        strOut += kHex[by & 0x0F];
+    }
+}
+
+} // namespace
+
+void AppendJsonString(CString& strOut, std::string_view text)
+{
+    strOut.push_back('"');
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t nRun = 0;
+    size_t nPos = 0;
+    while (nPos < text.size()) {
+        const unsigned char by = pBytes[nPos];
+        if (!IsSpecial(by)) {
+            ++nPos;
+            continue;
+        }
+        size_t nLen = 0;
+        if (by >= 0x80) {
+            nLen = Utf8SequenceLength(text, nPos);
+            if (nLen > 0) {
+                nPos += nLen;
+                continue;
+            }
+        }
+        strOut.append(text.substr(nRun, nPos - nRun));
+        if (by >= 0x80) {
+            strOut.append(kReplacement);
+            nPos += IllFormedLength(text, nPos);
+        } else {
+            AppendEscape(strOut, by);
+            ++nPos;
+        }
+        nRun = nPos;
+    }
+    strOut.append(text.substr(nRun));
+    strOut.push_back('"');
 }
 
 void CUtf8Validator::Feed(const unsigned char* pBytes, size_t nCount)
@@ -155,7 +284,7 @@ void CUtf8Validator::Feed(const unsigned char* pBytes, size_t nCount)
         }
         if (by < 0x80)
             continue;
-        const inl::CUtf8Lead lead = inl::Utf8Lead(by);
+        const CUtf8Lead lead = Utf8Lead(by);
         if (lead.nLength == 0) {
             m_bValid = false;
             return;
