@@ -186,7 +186,13 @@ private:
     bool Notifying() const { return m_pObserver != nullptr && m_bRedraw; }
     // The kept rows: shown, hidden and deleted for UndoDelete.
     std::vector<CRowVector*> StoredRows();
-    void CompactStore();
+    // Inline, as the sources of the list (ListCtrl*.cpp) each keep it in
+    // their changes of rows and columns.
+    void CompactStore()
+    {
+        if (m_store.IsWasteful())
+            m_store.Compact(StoredRows());
+    }
     // Deletes the row, kept for UndoDelete.
     int DeleteItemKept(int nItem);
     // Orders and filters the rows again, told to the observer as a reset.
