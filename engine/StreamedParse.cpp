@@ -11,7 +11,6 @@
 #include "RecordTemplate.h"
 #include "StreamPieceSource.h"
 #include "StreamPieces.h"
-#include "TemplateMatcher.h"
 #include "TextFileReader.h"
 #include "WholeTextSource.h"
 #include "framework/File.h"
@@ -35,7 +34,6 @@ using std::string_view;
 // field names, or record mode's reading of the template.
 struct CRunPlan
 {
-    CTemplateMatcher settings;
     std::unique_ptr<CPieceMatcher> pMatcher;
     std::vector<int> columnOf;
     const CRecordTemplate* pRecords = nullptr;
@@ -72,9 +70,7 @@ CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate,
     plan.pTrace = pTrace;
     if (pRecords != nullptr)
         return plan;
-    plan.settings.SetSettings(settings.strStartTag, settings.strEndTag, settings.strAllowedChars);
-    plan.pMatcher = std::make_unique<CPieceMatcher>(plan.settings, strTemplate,
-                                                    LineBreakFromCrCl(settings.strCrCl));
+    plan.pMatcher = std::make_unique<CPieceMatcher>(settings, strTemplate);
     plan.columnOf = plan.pMatcher->GetNames().ColumnsOfNames();
     return plan;
 }
