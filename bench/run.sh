@@ -34,22 +34,24 @@ sync
 bytes=$(stat -c %s "$data")
 
 # One untimed run warms the page cache; then the best of RUNS runs.
-# Prints "seconds peak-kB".
+# Prints "seconds peak-kB"; the best run's user and system seconds go to
+# $data_dir/cpu.txt.
 measure() {
   local runs=$1; shift
   local best_s="" best_rss=""
   if [ "$runs" -gt 1 ]; then "$@" >/dev/null 2>&1 || true; fi
   for _ in $(seq "$runs"); do
-    local t0 t1 secs rss
+    local t0 t1 secs rss user sys
     t0=$(date +%s.%N)
-    /usr/bin/time -f '%M' -o "$data_dir/time.txt" "$@" >/dev/null 2>"$data_dir/err.txt" || {
+    /usr/bin/time -f '%M %U %S' -o "$data_dir/time.txt" "$@" >/dev/null 2>"$data_dir/err.txt" || {
       echo "failed: $*" >&2; cat "$data_dir/err.txt" >&2; return 1; }
     t1=$(date +%s.%N)
     secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
-    rss=$(tail -n 1 "$data_dir/time.txt")
+    read -r rss user sys < <(tail -n 1 "$data_dir/time.txt")
     if [ -z "$best_s" ] || awk "BEGIN{exit !($secs < $best_s)}"; then
       best_s=$secs
       best_rss=$rss
+      echo "$user $sys" >"$data_dir/cpu.txt"
     fi
   done
   echo "$best_s $best_rss"
@@ -62,6 +64,7 @@ add_row() { # name seconds rss
 
 read -r k_s k_rss < <(measure 3 "$cli" --template "$template" --data "$data" -o "$data_dir/out.txt")
 add_row "korvane-cli (to TXT)" "$k_s" "$k_rss"
+read -r k_user k_sys <"$data_dir/cpu.txt"
 # The same data through a pipe, as from another program (cat's work counts).
 read -r s r < <(measure 3 sh -c "cat '$data' | '$cli' --template '$template' --data - -o '$data_dir/out-pipe.txt'")
 add_row "korvane-cli (pipe)" "$s" "$r"
@@ -115,6 +118,7 @@ awk -v r="$k_rss" -v b="$bytes" -v ks="$k_s" -v as="$awk_s" -v ps="$pipe_s" 'BEG
   printf "\nkorvane-cli peak RSS is %.2f x the data; throughput %.1f x mawk; through a pipe %.0f %% of the file\n",
          r * 1024 / b, as / ks, 100 * ks / ps
 }'
+printf 'korvane-cli (to TXT): user %s s, system %s s\n' "$k_user" "$k_sys"
 awk -v ks="$k_s" -v rs="$rec_s" -v r="$rec_rss" 'BEGIN {
   printf "record mode: %.0f %% of the line walk'"'"'s throughput, peak RSS %.0f MB\n", 100 * ks / rs, r / 1024
 }'

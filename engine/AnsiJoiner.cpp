@@ -83,20 +83,17 @@ bool IsJoinedAlready(std::string_view raw, bool bFileStart, bool& bAscii)
     return str::LineEndsAreCrLf(raw, &bAscii);
 }
 
-void JoinBytes(CString& strRaw, size_t nCount, bool bFileStart, bool bUtf8, CString& strOut,
-               bool& bAscii)
+bool JoinBytes(std::string_view raw, bool bFileStart, bool bUtf8, CString& strOut, bool& bAscii)
 {
-    const std::string_view raw(strRaw.data(), nCount);
     if (!bUtf8) {
-        bAscii = str::AsciiRunLength(reinterpret_cast<const unsigned char*>(raw.data()), nCount) ==
-            nCount;
+        bAscii = str::AsciiRunLength(reinterpret_cast<const unsigned char*>(raw.data()),
+                                     raw.size()) == raw.size();
     } else if (IsJoinedAlready(raw, bFileStart, bAscii)) {
-        strRaw.resize(nCount);
-        strOut.swap(strRaw);
-        return;
+        return true;
     }
     CAnsiJoiner joiner("\r\n", bUtf8, bFileStart);
     strOut.clear();
-    strOut.reserve(nCount + nCount / 8 + 16);
+    strOut.reserve(raw.size() + raw.size() / 8 + 16);
     joiner.Feed(strOut, raw.data(), raw.size());
+    return false;
 }

@@ -37,10 +37,9 @@ private:
 // whether every byte is below 0x80; both come from one pass.
 bool IsJoinedAlready(std::string_view raw, bool bFileStart, bool& bAscii);
 
-// The joined text (CR LF line ends) of the first nCount bytes of strRaw,
-// which start the file when bFileStart and otherwise follow a line end, as
-// UTF-8 or as Windows-1252; bAscii tells whether every byte was below 0x80,
-// when both readings agree. Bytes that are their own joined text are moved
-// into strOut, so strRaw is a buffer whose contents are used up.
-void JoinBytes(CString& strRaw, size_t nCount, bool bFileStart, bool bUtf8, CString& strOut,
-               bool& bAscii);
+// The joined text (CR LF line ends) of raw, which starts the file when
+// bFileStart and otherwise follows a line end, as UTF-8 or as Windows-1252;
+// bAscii tells whether every byte was below 0x80, when both readings agree.
+// True, with strOut left alone, when raw is its own joined text; else the
+// text goes to strOut.
+bool JoinBytes(std::string_view raw, bool bFileStart, bool bUtf8, CString& strOut, bool& bAscii);

@@ -48,8 +48,7 @@ bool CLinePieces::Parse(CPieceRun& run, size_t k, bool bLast, CScratch& scratch,
     const string_view text = rows.text;
     if (k == 0 && !m_matcher.HasEnoughLines(text)) {
         // With fewer data lines than template lines nothing is recorded.
-        rows.bFewLines = !bLast;
-        rows.bTooFewLines = bLast;
+        rows.eState = bLast ? EPieceState::TooFewLines : EPieceState::FewLines;
         return true;
     }
     size_t j = 0;
@@ -62,7 +61,8 @@ bool CLinePieces::Parse(CPieceRun& run, size_t k, bool bLast, CScratch& scratch,
     values.ClearValues();
     values.BorrowSource(text);
     rows.stats.Reset(m_nNames);
-    rows.bStopped = !m_matcher.Match(text, j, bLast, values, &rows.stats);
+    if (!m_matcher.Match(text, j, bLast, values, &rows.stats))
+        rows.eState = EPieceState::Stopped;
     // The piece's text may be read again for the next piece before the
     // report takes the stop: it gets a copy.
     rows.strStopText.assign(rows.stats.stopText.substr(0, CParseReport::kMaxLineText));
@@ -120,7 +120,7 @@ bool CLinePieces::PassOpenRow()
 // Passes on what a piece closes: the row open before it, then its own.
 bool CLinePieces::Pass(CPieceRows& rows)
 {
-    if (rows.bTooFewLines)
+    if (rows.eState == EPieceState::TooFewLines)
         m_report.TooFewLines();
     rows.stats.stopText = rows.strStopText;
     m_report.AddWalk(rows.stats, rows.valueCounts);

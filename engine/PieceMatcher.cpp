@@ -3,6 +3,7 @@
 #include "LineCount.h"
 #include "LineWalk.h"
 #include "ParseResult.h"
+#include "ParseSettings.h"
 #include "PatternScan.h"
 #include "TemplateMatcher.h"
 #include "framework/StringUtil.h"
@@ -20,19 +21,20 @@ struct CPieceMatcher::CState
     CString strEndTag;
 };
 
-CPieceMatcher::CPieceMatcher(const CTemplateMatcher& matcher, const CString& strTemplate,
-                             const CString& lpszLineBreak)
+CPieceMatcher::CPieceMatcher(const CParseSettings& settings, const CString& strTemplate)
     : m_pState(std::make_unique<CState>())
 {
     const CString strTrimmed = str::Trim(strTemplate);
     CParseResult& names = m_pState->names;
-    names.CollectFieldNames(strTrimmed, lpszLineBreak, matcher.m_strStartTag, matcher.m_strEndTag);
-    m_pState->lines = PrepareLines(strTrimmed, matcher.m_strStartTag, matcher.m_strEndTag,
-                                   matcher.m_strScanFormat, names.m_listValues);
+    names.CollectFieldNames(strTrimmed, LineBreakFromCrCl(settings.strCrCl), settings.strStartTag,
+                            settings.strEndTag);
+    m_pState->lines =
+        PrepareLines(strTrimmed, settings.strStartTag, settings.strEndTag,
+                     CTemplateMatcher::ScanFormat(settings.strAllowedChars), names.m_listValues);
     for (const CTemplateLine& line : m_pState->lines)
         m_pState->bNoEmptyLine = m_pState->bNoEmptyLine && !line.strT.empty();
-    m_pState->strStartTag = matcher.m_strStartTag;
-    m_pState->strEndTag = matcher.m_strEndTag;
+    m_pState->strStartTag = settings.strStartTag;
+    m_pState->strEndTag = settings.strEndTag;
 }
 
 CPieceMatcher::~CPieceMatcher() = default;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class CParseResult;
-class CTemplateMatcher;
+struct CParseSettings;
 class CReportBuilder;
 class CValueList;
 struct CWalkStats;
@@ -21,9 +21,9 @@ struct CWalkStats;
 class CPieceMatcher
 {
 public:
-    // strTemplate and lpszLineBreak as Parse takes them.
-    CPieceMatcher(const CTemplateMatcher& matcher, const CString& strTemplate,
-                  const CString& lpszLineBreak);
+    // The template under the settings' tags, allowed characters and line
+    // break, as Parse takes them.
+    CPieceMatcher(const CParseSettings& settings, const CString& strTemplate);
     ~CPieceMatcher();
     CPieceMatcher(const CPieceMatcher&) = delete;
     CPieceMatcher& operator=(const CPieceMatcher&) = delete;

@@ -76,15 +76,21 @@ struct CRecordPiece
     void Clear();
 };
 
+// Where a piece stands: not yet parsed, parsed, or what ended the run in it.
+enum class EPieceState {
+    Pending,
+    Parsed,
+    PastEnd,     // the text has no such piece
+    Stopped,     // the walk stopped in this piece
+    Failed,      // strError says why
+    FewLines,    // the first piece is too short to apply the line-count rule
+    TooFewLines, // the whole text has fewer lines than the template
+};
+
 struct CPieceRows
 {
-    bool bReady = false;
-    bool bPastEnd = false;     // the text has no such piece
-    bool bStopped = false;     // the walk stopped in this piece
-    bool bFailed = false;      // strError says why
-    bool bFewLines = false;    // the first piece is too short to apply the line-count rule
-    bool bTooFewLines = false; // the whole text has fewer lines than the template
-    bool bAscii = true;        // read the same as UTF-8 and as Windows-1252
+    EPieceState eState = EPieceState::Pending;
+    bool bAscii = true; // read the same as UTF-8 and as Windows-1252
     CString strError;
     std::string_view text;               // the piece
     std::unique_ptr<CString> pText;      // where the text is kept, when it is the piece's own

@@ -51,14 +51,15 @@ bool CRowOutput::Flush()
     return bTaken;
 }
 
-CPieceRun::CPieceRun(const CString& strName, IPieceWalk& walk, CPieceSource& source, bool bUtf8,
-                     bool bCheckUtf8, CRunStart start)
-    : m_strName(strName), m_walk(walk), m_source(source), m_bUtf8(bUtf8), m_bCheckUtf8(bCheckUtf8),
-      m_nFirst(start.nPiece), m_nCount(source.GetCount()), m_nNext(start.nPiece),
-      m_nMerged(start.nPiece), m_nBase(start.nPiece)
+CPieceRun::CPieceRun(IPieceWalk& walk, IPieceSource& source, CPieceRunParams params)
+    : m_strName(std::move(params.strName)), m_walk(walk), m_source(source),
+      m_bUtf8(params.eReading != EPieceReading::Ansi),
+      m_bCheckUtf8(params.eReading == EPieceReading::Utf8Checked), m_nFirst(params.start.nPiece),
+      m_nCount(source.GetCount()), m_nNext(params.start.nPiece), m_nMerged(params.start.nPiece),
+      m_nBase(params.start.nPiece)
 {
     CSlot& first = Slot(m_nFirst);
-    first.jStart = start.j;
+    first.jStart = params.start.j;
     first.bJKnown = true;
 }
 
@@ -102,7 +103,9 @@ ERunResult CPieceRun::Run(CString& strError)
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bCancel = true;
     }
-    m_cv.notify_all();
+    m_cvWork.notify_all();
+    m_cvStart.notify_all();
+    m_cvMerge.notify_all();
     // A worker that waits for bytes of a stream that may never come (the
     // writer of a pipe that stays open) gives up.
     m_source.GiveUpWaits(true);
@@ -125,7 +128,7 @@ void CPieceRun::Work()
         size_t k = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [&]() {
+            m_cvWork.wait(lock, [&]() {
                 return m_bCancel || m_nNext >= m_nCount || m_nNext < m_nMerged + m_nAhead;
             });
             if (m_bCancel || m_nNext >= m_nCount || m_nNext > m_nStopAt)
@@ -139,21 +142,31 @@ void CPieceRun::Work()
                 return;
         } catch (const std::exception& e) {
             rows = CPieceRows();
-            rows.bFailed = true;
+            rows.eState = EPieceState::Failed;
             rows.strError = FailureText(e);
         }
-        const bool bEnds = rows.bFailed || rows.bFewLines || rows.bStopped || rows.bPastEnd;
+        if (rows.eState == EPieceState::Pending)
+            rows.eState = EPieceState::Parsed;
+        const bool bEnds =
+            rows.eState != EPieceState::Parsed && rows.eState != EPieceState::TooFewLines;
+        const bool bPastEnd = rows.eState == EPieceState::PastEnd;
+        bool bMergeWaits = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (bEnds)
                 m_nStopAt = std::min(m_nStopAt, k);
-            if (rows.bPastEnd)
+            if (bPastEnd)
                 m_nCount = std::min(m_nCount, k);
-            CSlot& slot = Slot(k);
-            slot.rows = std::move(rows);
-            slot.rows.bReady = true;
+            Slot(k).rows = std::move(rows);
+            bMergeWaits = m_nMergeWaits == k || (bPastEnd && m_nMergeWaits != kUnknown);
         }
-        m_cv.notify_all();
+        // Each thread is woken only by what it waits for.
+        if (bMergeWaits)
+            m_cvMerge.notify_one();
+        if (bEnds)
+            m_cvStart.notify_all();
+        if (bPastEnd)
+            m_cvWork.notify_all();
     }
 }
 
@@ -163,11 +176,11 @@ bool CPieceRun::ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers,
 {
     testhook::Reached("parse");
     if (!m_source.Read(k, m_bUtf8, piece, buffers, rows.strError)) {
-        rows.bFailed = true;
+        rows.eState = EPieceState::Failed;
         return true;
     }
     if (piece.bPastEnd) {
-        rows.bPastEnd = true;
+        rows.eState = EPieceState::PastEnd;
         return true;
     }
     rows.bAscii = piece.bAscii;
@@ -190,7 +203,7 @@ bool CPieceRun::ParsePiece(size_t k, CPieceText& piece, CPieceBuffers& buffers,
 bool CPieceRun::WaitStart(size_t k, size_t& j)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_cv.wait(lock, [&]() { return m_bCancel || k > m_nStopAt || Slot(k).bJKnown; });
+    m_cvStart.wait(lock, [&]() { return m_bCancel || k > m_nStopAt || Slot(k).bJKnown; });
     if (!Slot(k).bJKnown)
         return false;
     j = Slot(k).jStart;
@@ -205,7 +218,7 @@ void CPieceRun::PublishStart(size_t k, size_t j)
         next.jStart = j;
         next.bJKnown = true;
     }
-    m_cv.notify_all();
+    m_cvStart.notify_all();
 }
 
 // Puts the pieces' rows in order and hands them on.
@@ -226,7 +239,11 @@ ERunResult CPieceRun::Merge(CString& strError)
         size_t jStart = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [&]() { return k >= m_nCount || Slot(k).rows.bReady; });
+            m_nMergeWaits = k;
+            m_cvMerge.wait(lock, [&]() {
+                return k >= m_nCount || Slot(k).rows.eState != EPieceState::Pending;
+            });
+            m_nMergeWaits = kUnknown;
             if (k >= m_nCount)
                 break;
             rows = std::move(Slot(k).rows);
@@ -245,17 +262,17 @@ ERunResult CPieceRun::Merge(CString& strError)
             }
             m_bCheckUtf8 = false;
         }
-        if (rows.bFailed) {
+        if (rows.eState == EPieceState::Failed) {
             strError = rows.strError;
             return ERunResult::Failed;
         }
-        if (rows.bFewLines)
+        if (rows.eState == EPieceState::FewLines)
             return ERunResult::FewLines;
         if (!pass([&]() { return m_walk.Pass(rows); })) {
             strError = m_walk.GetError();
             return ERunResult::Failed;
         }
-        if (rows.bStopped)
+        if (rows.eState == EPieceState::Stopped)
             break;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -265,7 +282,7 @@ ERunResult CPieceRun::Merge(CString& strError)
             ++m_nBase;
         }
         m_source.Release(k);
-        m_cv.notify_all();
+        m_cvWork.notify_one();
     }
     if (!pass([&]() { return m_walk.Finish(); })) {
         strError = m_walk.GetError();

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-class CPieceSource;
+class IPieceSource;
 struct CDropNote;
 struct CPieceBuffers;
 struct CPieceRows;
@@ -110,15 +110,27 @@ public:
     virtual CString GetError() const = 0;
 };
 
+// How a run reads its pieces.
+enum class EPieceReading {
+    Utf8,        // as UTF-8
+    Utf8Checked, // as UTF-8 before the text has been checked: pieces of plain
+                 // ASCII read the same either way, and at the first other
+                 // piece the source is asked before that piece is passed on
+    Ansi,        // as Windows-1252
+};
+
+// What a run is given besides its walk and its source.
+struct CPieceRunParams
+{
+    CString strName; // the text in messages (empty: the data)
+    EPieceReading eReading = EPieceReading::Utf8;
+    CRunStart start;
+};
+
 class CPieceRun
 {
 public:
-    // Reads the pieces as UTF-8 or Windows-1252 by bUtf8. With bCheckUtf8
-    // the pieces are read as UTF-8 before the text has been checked: pieces
-    // of plain ASCII read the same either way, and at the first other piece
-    // the source is asked before that piece is passed on.
-    CPieceRun(const CString& strName, IPieceWalk& walk, CPieceSource& source, bool bUtf8,
-              bool bCheckUtf8, CRunStart start);
+    CPieceRun(IPieceWalk& walk, IPieceSource& source, CPieceRunParams params);
     ~CPieceRun();
     CPieceRun(const CPieceRun&) = delete;
     CPieceRun& operator=(const CPieceRun&) = delete;
@@ -144,23 +156,26 @@ private:
                     IPieceWalk::CScratch& scratch, CPieceRows& rows);
     ERunResult Merge(CString& strError);
 
-    const CString& m_strName;
+    const CString m_strName;
     IPieceWalk& m_walk;
-    CPieceSource& m_source;
+    IPieceSource& m_source;
     const bool m_bUtf8;
     bool m_bCheckUtf8;
     const size_t m_nFirst;
     size_t m_nAhead = 2;
 
     std::mutex m_mutex;
-    std::condition_variable m_cv;
-    size_t m_nCount;                            // the pieces of the text, once known
-    size_t m_nNext;                             // the next piece a worker takes
-    size_t m_nMerged;                           // the pieces before this one are passed on
-    size_t m_nStopAt = static_cast<size_t>(-1); // the piece where the run ends, once known
-    bool m_bCancel = false;                     // the merge takes no more pieces
-    std::deque<CSlot> m_slots;                  // from m_nBase on
-    size_t m_nBase;                             // the piece of the first slot
+    std::condition_variable m_cvWork;               // workers wait for a piece to take
+    std::condition_variable m_cvStart;              // workers wait for a piece's start
+    std::condition_variable m_cvMerge;              // the merge waits for its piece
+    size_t m_nMergeWaits = static_cast<size_t>(-1); // the piece the merge waits for
+    size_t m_nCount;                                // the pieces of the text, once known
+    size_t m_nNext;                                 // the next piece a worker takes
+    size_t m_nMerged;                               // the pieces before this one are passed on
+    size_t m_nStopAt = static_cast<size_t>(-1);     // the piece where the run ends, once known
+    bool m_bCancel = false;                         // the merge takes no more pieces
+    std::deque<CSlot> m_slots;                      // from m_nBase on
+    size_t m_nBase;                                 // the piece of the first slot
 
     CRunStart m_stop;
 };

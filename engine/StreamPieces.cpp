@@ -1,5 +1,6 @@
 #include "StreamPieces.h"
 
+#include "TextFileReader.h"
 #include "framework/File.h"
 #include "framework/Messages.h"
 #include "framework/StringUtil.h"
@@ -172,13 +173,8 @@ bool CStreamPieces::Start(CString& strError)
 {
     if (!Fill(3, strError))
         return false;
-    const std::string_view head = m_pBuffer->View();
-    const auto byteAt = [&](std::size_t i) {
-        return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u;
-    };
-    m_bMark = (byteAt(0) == 0xFF && byteAt(1) == 0xFE) ||
-        (byteAt(0) == 0xFE && byteAt(1) == 0xFF) ||
-        (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF);
+    std::size_t nMark = 0;
+    m_bMark = CTextFileReader::EncodingOfMark(m_pBuffer->View(), nMark) != CTextFileReader::ANSI;
     if (m_bMark)
         return true;
     for (;;) {

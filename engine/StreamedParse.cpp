@@ -1,21 +1,22 @@
 #include "StreamedParse.h"
 
+#include "FilePieceSource.h"
 #include "LinePieces.h"
+#include "MemoryPieceSource.h"
 #include "ParseReport.h"
 #include "ParseResult.h"
 #include "PieceMatcher.h"
 #include "PieceRun.h"
-#include "PieceSource.h"
 #include "RecordPieces.h"
 #include "RecordTemplate.h"
+#include "StreamPieceSource.h"
 #include "StreamPieces.h"
-#include "TemplateMatcher.h"
 #include "TextFileReader.h"
+#include "WholeTextSource.h"
 #include "framework/File.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
 #include "framework/Messages.h"
-#include "framework/StringUtil.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,38 +30,10 @@ namespace {
 
 using std::string_view;
 
-// The rows of a run as text, for callers that take text.
-class CFunctionSink final : public IRowSink, public IRowFormatter
-{
-public:
-    CFunctionSink(const CStreamedParse::FFormatRow& format, const CStreamedParse::FWrite& write)
-        : m_format(format), m_write(write)
-    {}
-    bool BeginRows(const std::vector<CTableColumn>& /*columns*/) override { return true; }
-    bool AddRow(const string_view* pCells, int nImage) override
-    {
-        CString strText;
-        FormatRow(strText, pCells, nImage);
-        return m_write(strText);
-    }
-    bool EndRows() override { return true; }
-    const IRowFormatter* GetFormatter() const override { return this; }
-    bool AddFormattedRows(string_view text) override { return m_write(text); }
-    void FormatRow(CString& strOut, const string_view* pCells, int /*nImage*/) const override
-    {
-        m_format(strOut, pCells);
-    }
-
-private:
-    const CStreamedParse::FFormatRow& m_format;
-    const CStreamedParse::FWrite& m_write;
-};
-
 // The walk of a run: the line walk's matcher and the column of each of its
 // field names, or record mode's reading of the template.
 struct CRunPlan
 {
-    CTemplateMatcher settings;
     std::unique_ptr<CPieceMatcher> pMatcher;
     std::vector<int> columnOf;
     const CRecordTemplate* pRecords = nullptr;
@@ -97,9 +70,7 @@ CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate,
     plan.pTrace = pTrace;
     if (pRecords != nullptr)
         return plan;
-    plan.settings.SetSettings(settings.strStartTag, settings.strEndTag, settings.strAllowedChars);
-    plan.pMatcher = std::make_unique<CPieceMatcher>(plan.settings, strTemplate,
-                                                    LineBreakFromCrCl(settings.strCrCl));
+    plan.pMatcher = std::make_unique<CPieceMatcher>(settings, strTemplate);
     plan.columnOf = plan.pMatcher->GetNames().ColumnsOfNames();
     return plan;
 }
@@ -109,7 +80,7 @@ CRunPlan MakePlan(const CParseSettings& settings, const CString& strTemplate,
 // from that piece as Windows-1252 with the walk as the first run left it.
 // FewLines asks for the text whole.
 ERunResult RunPieces(const CString& strName, const CRunPlan& plan, CRowOutput& output,
-                     CPieceSource& source, bool bCheckUtf8, CReportBuilder& report,
+                     IPieceSource& source, bool bCheckUtf8, CReportBuilder& report,
                      CString& strError)
 {
     std::unique_ptr<IPieceWalk> pWalk;
@@ -125,11 +96,12 @@ ERunResult RunPieces(const CString& strName, const CRunPlan& plan, CRowOutput& o
         pWalk = std::make_unique<CLinePieces>(*plan.pMatcher, plan.columnOf, output, report,
                                               plan.pTrace);
     }
-    CPieceRun run(strName, *pWalk, source, true, bCheckUtf8, CRunStart());
+    CPieceRun run(*pWalk, source,
+                  {strName, bCheckUtf8 ? EPieceReading::Utf8Checked : EPieceReading::Utf8, {}});
     const ERunResult result = run.Run(strError);
     if (result != ERunResult::NotUtf8)
         return result;
-    CPieceRun rest(strName, *pWalk, source, false, false, run.GetStop());
+    CPieceRun rest(*pWalk, source, {strName, EPieceReading::Ansi, run.GetStop()});
     return rest.Run(strError);
 }
 
@@ -140,17 +112,15 @@ ERunResult RunWhole(const CString& strName, const CString& strPath, const CRunPl
                     CRowOutput& output, CReportBuilder& report, CString& strError,
                     const CTextFileReader* pOpened = nullptr)
 {
-    CTextFileReader reader(strPath);
+    CTextFileReader reader(strPath, CReadLimits(), strName);
     CString strWhole;
     const bool bSame = pOpened == nullptr || !reader.IsOpen() || reader.IsSameFile(*pOpened);
     if (!bSame || !reader.ReadAll(strWhole, "\r\n")) {
-        strError = bSame ? reader.GetError() : CTextFileReader::ChangedText(strPath);
-        if (strName != strPath)
-            str::ReplaceAll(strError, strPath, strName);
+        strError = bSame ? reader.GetError() : CTextFileReader::ChangedText(strName);
         return ERunResult::Failed;
     }
     strWhole.append("\r\n");
-    CPieceSource source(std::move(strWhole));
+    CWholeTextSource source(std::move(strWhole));
     report = plan.StartReport();
     return RunPieces(strName, plan, output, source, false, report, strError);
 }
@@ -324,11 +294,9 @@ bool CStreamedParse::RunRows(IRowSink& sink, CString& strError, CParseReport* pR
 bool CStreamedParse::RunFile(const CString& strDataPath, const CString& strName, IRowSink& sink,
                              CString& strError, CParseReport* pReport) const
 {
-    CTextFileReader reader(strDataPath);
+    CTextFileReader reader(strDataPath, CReadLimits(), strName);
     if (!reader.IsOpen() || !reader.GetError().empty()) {
         strError = reader.GetError();
-        if (strName != strDataPath)
-            str::ReplaceAll(strError, strDataPath, strName);
         return false;
     }
     const auto parse = [&](const CRunPlan& plan, CRowOutput& output, CReportBuilder& report) {
@@ -336,15 +304,13 @@ bool CStreamedParse::RunFile(const CString& strDataPath, const CString& strName,
         // A file with a byte-order mark is read whole; one without is taken
         // as UTF-8 until a piece that is not plain ASCII has it checked.
         if (reader.GetEncoding() == CTextFileReader::ANSI) {
-            CPieceSource source(reader, m_nPieceSize);
+            CFilePieceSource source(reader, m_nPieceSize);
             result = RunPieces(strName, plan, output, source, true, report, strError);
         }
         // A file whose first piece cannot tell whether it has enough lines
         // is parsed as one text.
         if (result == ERunResult::FewLines)
             result = RunWhole(strName, strDataPath, plan, output, report, strError, &reader);
-        if (result == ERunResult::Failed && strName != strDataPath)
-            str::ReplaceAll(strError, strDataPath, strName);
         return result;
     };
     return RunRows(sink, strError, pReport, parse);
@@ -359,7 +325,7 @@ bool CStreamedParse::RunStream(int fd, const CString& strName, IRowSink& sink, C
     const auto parse = [&](const CRunPlan& plan, CRowOutput& output, CReportBuilder& report) {
         ERunResult result = ERunResult::FewLines;
         if (!stream.HasByteOrderMark()) {
-            CPieceSource source(stream);
+            CStreamPieceSource source(stream);
             result = RunPieces(strName, plan, output, source, true, report, strError);
         }
         // Text with a byte-order mark, or whose first piece cannot tell
@@ -392,12 +358,12 @@ bool CStreamedParse::RunText(std::string_view text, int nColumns, IRowSink& sink
     // joined from a file's lines; a text with an LF on its own is parsed
     // as one piece, and so is a text whose values are traced.
     const bool bWhole = HasLoneLf(text) || pTrace != nullptr;
-    CPieceSource source(text, bWhole ? text.size() + 1 : m_nPieceSize);
+    CMemoryPieceSource source(text, bWhole ? text.size() + 1 : m_nPieceSize);
     ERunResult result = RunPieces(strName, plan, output, source, false, report, strError);
     if (result == ERunResult::FewLines) {
         // The first piece cannot tell whether the text has enough lines:
         // it is parsed as one piece.
-        CPieceSource whole(text, text.size() + 1);
+        CMemoryPieceSource whole(text, text.size() + 1);
         report = plan.StartReport();
         result = RunPieces(strName, plan, output, whole, false, report, strError);
     }
@@ -406,13 +372,6 @@ bool CStreamedParse::RunText(std::string_view text, int nColumns, IRowSink& sink
         pReport->strWarning = m_strWarning;
     }
     return result == ERunResult::Done;
-}
-
-bool CStreamedParse::Run(const CString& strDataPath, const FFormatRow& format, const FWrite& write,
-                         CString& strError) const
-{
-    CFunctionSink sink(format, write);
-    return Run(strDataPath, sink, strError);
 }
 
 bool CStreamedParse::RefusesTemplate(CString& strError, CParseReport* pReport) const

@@ -11,7 +11,6 @@
 #include "framework/StringTypes.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -78,14 +77,6 @@ public:
     // parsed as one piece).
     bool RunText(std::string_view text, int nColumns, IRowSink& sink, CString& strError,
                  CParseReport* pReport = nullptr, IParseTrace* pTrace = nullptr) const;
-
-    // The file's rows as text: format appends the text of one row of
-    // GetColumnCount cells (called from several threads at once), write
-    // takes the text of the next rows (false stops the run).
-    using FFormatRow = std::function<void(CString& strOut, const std::string_view* pCells)>;
-    using FWrite = std::function<bool(std::string_view text)>;
-    bool Run(const CString& strDataPath, const FFormatRow& format, const FWrite& write,
-             CString& strError) const;
 
 private:
     // The file at strDataPath, named strName in messages.

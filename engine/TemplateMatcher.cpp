@@ -22,7 +22,7 @@ void CTemplateMatcher::SetSettings(const CString& strStartTag, const CString& st
 {
     m_strStartTag = strStartTag;
     m_strEndTag = strEndTag;
-    m_strScanFormat = "%[" + strAllowedChars + "]";
+    m_strScanFormat = ScanFormat(strAllowedChars);
 }
 
 bool CTemplateMatcher::GetCustomCharset(CString& strCharset, const CString& strPlaceholder)

@@ -31,6 +31,11 @@ public:
     // "%[" + allowed characters + "]".
     void SetSettings(const CString& strStartTag, const CString& strEndTag,
                      const CString& strAllowedChars);
+    // The default conversion for the allowed characters.
+    static CString ScanFormat(const CString& strAllowedChars)
+    {
+        return "%[" + strAllowedChars + "]";
+    }
 
     // True, with strCharset set, when the placeholder carries a non-empty
     // custom set between "{$$" and "$$}".

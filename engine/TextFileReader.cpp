@@ -12,14 +12,16 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 }
 
-CTextFileReader::CTextFileReader(const CString& strPath, const CReadLimits& limits)
-    : m_strPath(strPath), m_limits(limits), m_byBuffer(static_cast<size_t>(kBufferSize))
+CTextFileReader::CTextFileReader(const CString& strPath, const CReadLimits& limits,
+                                 const CString& strName)
+    : m_strPath(strPath), m_strName(strName.empty() ? strPath : strName), m_limits(limits),
+      m_byBuffer(static_cast<size_t>(kBufferSize))
 {
     CString strReason;
     const unsigned nFlags = CFile::modeRead | CFile::shareDenyWrite |
         (limits.bRegularOnly ? unsigned{CFile::modeRegularOnly} : 0U);
     if (!m_file.Open(strPath, nFlags, &strReason)) {
-        m_strError = msg::CannotOpen(strPath, strReason);
+        m_strError = msg::CannotOpen(m_strName, strReason);
         m_bEOF = true;
         return;
     }
@@ -46,6 +48,15 @@ bool CTextFileReader::IsSameFile(const CTextFileReader& other) const
         m_nInode == other.m_nInode;
 }
 
+CString CTextFileReader::ErrorText(const CFileException& e) const
+{
+    // The file's own layer names the file by its path.
+    CString strError = e.GetErrorMessage();
+    if (m_strName != m_strPath)
+        str::ReplaceAll(strError, m_strPath, m_strName);
+    return strError;
+}
+
 CString CTextFileReader::ChangedText(const CString& strPath)
 {
     return msg::CannotRead(strPath, "the file changed while it was read");
@@ -61,9 +72,9 @@ CString CTextFileReader::TooLongText(const CString& strPath, const CReadLimits& 
 bool CTextFileReader::RefusesRead(std::uint64_t nRead, std::uint64_t nEnd, bool bAtEnd)
 {
     if (m_limits.nMaxBytes != 0 && nRead > m_limits.nMaxBytes) {
-        m_strError = TooLongText(m_strPath, m_limits);
+        m_strError = TooLongText(m_strName, m_limits);
     } else if (bAtEnd && EndsEarly(nEnd)) {
-        m_strError = ChangedText(m_strPath);
+        m_strError = ChangedText(m_strName);
     } else {
         return false;
     }
@@ -101,7 +112,7 @@ bool CTextFileReader::FillBuffer()
         if ((nRead == 0 && EndedEarly()) || RefusesRead(m_nFilled, m_nFilled, false))
             nRead = 0;
     } catch (const CFileException& e) {
-        m_strError = e.GetErrorMessage();
+        m_strError = ErrorText(e);
         m_bReadFailed = true;
         nRead = 0;
     }
@@ -135,7 +146,7 @@ bool CTextFileReader::EndedEarly()
     try {
         return RefusesRead(0, m_file.Seek(0, SEEK_CUR), true);
     } catch (const CFileException& e) {
-        m_strError = e.GetErrorMessage();
+        m_strError = ErrorText(e);
         m_bReadFailed = true;
     }
     return true;
@@ -187,7 +198,7 @@ void CTextFileReader::Rewind()
     try {
         m_file.SeekToBegin();
     } catch (const CFileException& e) {
-        m_strError = e.GetErrorMessage();
+        m_strError = ErrorText(e);
         m_bReadFailed = true;
     }
     m_bPushedBack = false;
@@ -200,29 +211,38 @@ void CTextFileReader::Rewind()
     m_bConsumed = false;
 }
 
+CTextFileReader::EEncoding CTextFileReader::EncodingOfMark(std::string_view head, size_t& nMark)
+{
+    const auto byteAt = [&](size_t i) {
+        return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u;
+    };
+    nMark = 2;
+    if (byteAt(0) == 0xFF && byteAt(1) == 0xFE)
+        return UTF16_LE;
+    if (byteAt(0) == 0xFE && byteAt(1) == 0xFF)
+        return UTF16_BE;
+    nMark = 3;
+    if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
+        return UTF8;
+    nMark = 0;
+    return ANSI;
+}
+
 void CTextFileReader::DetectEncoding()
 {
-    unsigned char by0 = 0;
-    unsigned char by1 = 0;
-    const bool b0 = ReadByte(by0);
-    const bool b1 = b0 && ReadByte(by1);
-    if (b1 && by0 == 0xFF && by1 == 0xFE) {
-        m_nEncoding = UTF16_LE;
+    char head[3] = {};
+    size_t nRead = 0;
+    for (unsigned char by = 0; nRead < sizeof head && ReadByte(by); ++nRead)
+        head[nRead] = static_cast<char>(by);
+    size_t nMark = 0;
+    m_nEncoding = EncodingOfMark(std::string_view(head, nRead), nMark);
+    if (nRead == nMark)
         return;
-    }
-    if (b1 && by0 == 0xFE && by1 == 0xFF) {
-        m_nEncoding = UTF16_BE;
-        return;
-    }
-    if (b1 && by0 == 0xEF && by1 == 0xBB) {
-        unsigned char by2 = 0;
-        if (ReadByte(by2) && by2 == 0xBF) {
-            m_nEncoding = UTF8;
-            return;
-        }
-    }
-    m_nEncoding = ANSI;
+    // The text starts just after the mark.
     Rewind();
+    unsigned char by = 0;
+    for (size_t i = 0; i < nMark; ++i)
+        ReadByte(by);
 }
 
 bool CTextFileReader::AnsiIsUtf8()
@@ -244,7 +264,7 @@ bool CTextFileReader::AnsiIsUtf8()
                 nOffset += n;
             }
         } catch (const CFileException& e) {
-            m_strError = e.GetErrorMessage();
+            m_strError = ErrorText(e);
             m_bReadFailed = true;
         }
         m_nAnsiIsUtf8 = validator.IsValid() ? 1 : 0;

@@ -10,6 +10,8 @@
 #include "framework/StringTypes.h"
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 class CWorkProgress;
@@ -47,7 +49,9 @@ class CTextFileReader : public CTextReaderBase
 public:
     enum EEncoding { ANSI = 0, UTF16_BE = 1, UTF16_LE = 2, UTF8 = 3 };
 
-    explicit CTextFileReader(const CString& strPath, const CReadLimits& limits = CReadLimits());
+    // strName names the file in messages (empty: its path).
+    explicit CTextFileReader(const CString& strPath, const CReadLimits& limits = CReadLimits(),
+                             const CString& strName = CString());
     ~CTextFileReader() override;
     CTextFileReader(const CTextFileReader&) = delete;
     CTextFileReader& operator=(const CTextFileReader&) = delete;
@@ -61,6 +65,9 @@ public:
     const CString& GetError() const { return m_strError; }
     // Whether other is open on the same file (device and inode) as this.
     bool IsSameFile(const CTextFileReader& other) const;
+    // The encoding a text's first bytes mark (ANSI for none), and the
+    // length of the mark.
+    static EEncoding EncodingOfMark(std::string_view head, size_t& nMark);
     // The message for a file that changed while it was read.
     static CString ChangedText(const CString& strPath);
     // The message for a file longer than the limits' cap.
@@ -95,13 +102,12 @@ public:
     // The offset of the first byte that is not a CR or an LF: where the
     // text that CLineArray::LoadJoined gives begins.
     std::uint64_t FindTextStart(std::vector<char>& block, CString& strError);
-    // The text of the bytes from nStart to nEnd, which start the file or
-    // follow a line end, as ReadAll with CR LF would give it for bUtf8 as
-    // IsUtf8Text says; bAscii tells whether every byte was below 0x80, when
-    // both readings agree. strRaw is a buffer for the bytes; both buffers
-    // are reused from call to call.
-    bool ReadJoinedRange(std::uint64_t nStart, std::uint64_t nEnd, bool bUtf8, CString& strRaw,
-                         CString& strOut, bool& bAscii, CString& strError);
+    // The bytes from nStart to nEnd (within the file's length), which
+    // pOwner keeps: mapped into memory where the file can be, else read.
+    // False, with strError set, when they cannot be read or the file is no
+    // longer as long.
+    bool ReadRange(std::uint64_t nStart, std::uint64_t nEnd, std::string_view& bytes,
+                   std::shared_ptr<const void>& pOwner, CString& strError);
 
     void Close() override;
 
@@ -111,6 +117,8 @@ private:
     static constexpr int kBufferSize = 64 * 1024;
 
     void DetectEncoding();
+    // The message of a failed read, naming the file as m_strName.
+    CString ErrorText(const CFileException& e) const;
     // Whether a read that found the end of the file at nEnd found it early.
     bool EndsEarly(std::uint64_t nEnd) const { return nEnd < m_nOpenSize; }
     // Tells the limits' watcher of nRead bytes read; true, with the read
@@ -135,6 +143,7 @@ private:
 
     CFile m_file;
     CString m_strPath;
+    CString m_strName; // in messages
     CReadLimits m_limits;
     std::uint64_t m_nOpenSize = 0; // the size of a regular file when opened
     std::uint64_t m_nDevice = 0;

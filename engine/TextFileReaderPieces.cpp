@@ -1,10 +1,13 @@
 // Reading a file without a byte-order mark in pieces, on several threads.
-#include "AnsiJoiner.h"
 #include "TextFileReader.h"
 #include "framework/StringUtil.h"
 #include "framework/TestHook.h"
 
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 std::uint64_t CTextFileReader::FindPieceStart(std::uint64_t nNominal, std::vector<char>& block,
@@ -16,7 +19,7 @@ std::uint64_t CTextFileReader::FindPieceStart(std::uint64_t nNominal, std::vecto
         for (std::uint64_t nOffset = nNominal;;) {
             const size_t n = m_file.ReadAt(nOffset, block.data(), block.size());
             if (n == 0 && EndsEarly(nOffset))
-                strError = ChangedText(m_strPath);
+                strError = ChangedText(m_strName);
             if (n == 0)
                 return nOffset;
             const char* const p = block.data();
@@ -37,7 +40,7 @@ std::uint64_t CTextFileReader::FindPieceStart(std::uint64_t nNominal, std::vecto
             return chNext == '\n' ? nAt + 2 : nAt + 1;
         }
     } catch (const CFileException& e) {
-        strError = e.GetErrorMessage();
+        strError = ErrorText(e);
     }
     return 0;
 }
@@ -53,43 +56,75 @@ std::uint64_t CTextFileReader::FindTextStart(std::vector<char>& block, CString& 
                     return nOffset + i;
             }
             if (n == 0 && EndsEarly(nOffset))
-                strError = ChangedText(m_strPath);
+                strError = ChangedText(m_strName);
             if (n == 0)
                 return nOffset;
             nOffset += n;
         }
     } catch (const CFileException& e) {
-        strError = e.GetErrorMessage();
+        strError = ErrorText(e);
     }
     return nOffset;
 }
 
-bool CTextFileReader::ReadJoinedRange(std::uint64_t nStart, std::uint64_t nEnd, bool bUtf8,
-                                      CString& strRaw, CString& strOut, bool& bAscii,
-                                      CString& strError)
+namespace {
+
+// The pages of a file mapped into memory, let go with the last view of them.
+class CMappedRange
 {
-    bAscii = true;
-    if (nEnd <= nStart) {
-        strOut.clear();
+public:
+    CMappedRange(void* pBase, size_t nLength) : m_pBase(pBase), m_nLength(nLength) {}
+    ~CMappedRange() { ::munmap(m_pBase, m_nLength); }
+    CMappedRange(const CMappedRange&) = delete;
+    CMappedRange& operator=(const CMappedRange&) = delete;
+
+private:
+    void* m_pBase;
+    size_t m_nLength;
+};
+
+} // namespace
+
+bool CTextFileReader::ReadRange(std::uint64_t nStart, std::uint64_t nEnd, std::string_view& bytes,
+                                std::shared_ptr<const void>& pOwner, CString& strError)
+{
+    bytes = {};
+    pOwner.reset();
+    if (nEnd <= nStart)
+        return true;
+    const auto nCount = static_cast<size_t>(nEnd - nStart);
+    testhook::Reading(m_strPath.c_str(), nEnd);
+    // The range lay within the file when the pieces were cut.
+    struct stat st
+    {};
+    if (::fstat(m_file.GetHandle(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) < nEnd) {
+        strError = ChangedText(m_strName);
+        return false;
+    }
+    // Mapped, the bytes are not copied: the pages of the file's cache are
+    // read where they lie, a piece at a time, so that memory stays bounded.
+    static const auto kPage = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t nBase = nStart - nStart % kPage;
+    const auto nMapped = static_cast<size_t>(nEnd - nBase);
+    void* const pMap = ::mmap(nullptr, nMapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                              m_file.GetHandle(), static_cast<off_t>(nBase));
+    if (pMap != MAP_FAILED) {
+        ::madvise(pMap, nMapped, MADV_SEQUENTIAL);
+        pOwner = std::make_shared<CMappedRange>(pMap, nMapped);
+        bytes = std::string_view(static_cast<const char*>(pMap) + (nStart - nBase), nCount);
         return true;
     }
     try {
-        // The bytes go straight into a buffer that keeps its size, so that
-        // a file with CR LF line ends costs no copy beyond the read.
-        const auto nCount = static_cast<size_t>(nEnd - nStart);
-        if (strRaw.size() < nCount)
-            strRaw.resize(nCount);
-        testhook::Reading(m_strPath.c_str(), nEnd);
-        const size_t n = m_file.ReadAt(nStart, strRaw.data(), nCount);
-        // The range lay within the file when the pieces were cut.
-        if (n < nCount) {
-            strError = ChangedText(m_strPath);
+        auto pRead = std::make_shared<CString>(nCount, '\0');
+        if (m_file.ReadAt(nStart, pRead->data(), nCount) < nCount) {
+            strError = ChangedText(m_strName);
             return false;
         }
-        JoinBytes(strRaw, n, nStart == 0, bUtf8, strOut, bAscii);
+        bytes = *pRead;
+        pOwner = std::move(pRead);
         return true;
     } catch (const CFileException& e) {
-        strError = e.GetErrorMessage();
+        strError = ErrorText(e);
     }
     return false;
 }

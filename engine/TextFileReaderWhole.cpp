@@ -65,7 +65,7 @@ bool CTextFileReader::ReadAllAnsi(CString& strText, const CString& lpszSep)
             // Shorter than when it was opened or the read began: the file
             // changed under the read.
             if (RefusesRead(0, nOffset, true) || nOffset < nLength) {
-                m_strError = ChangedText(m_strPath);
+                m_strError = ChangedText(m_strName);
                 m_bReadFailed = true;
                 m_bEOF = true;
                 return false;
@@ -80,7 +80,7 @@ bool CTextFileReader::ReadAllAnsi(CString& strText, const CString& lpszSep)
             return true;
         }
     } catch (const CFileException& e) {
-        m_strError = e.GetErrorMessage();
+        m_strError = ErrorText(e);
     }
     m_bReadFailed = true;
     m_bEOF = true;

@@ -21,12 +21,15 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,40 @@ CStreamed RunStreamed(const CStreamedParse& parse, const std::string& strPath,
     result.bDone = parse.Run(strPath, sink, result.strError, &report);
     result.strReport = DumpReport(report);
     return result;
+}
+
+// The rows of a run as text: format forms a row (on a worker thread),
+// write takes the text of the next rows (on the calling thread; false
+// refuses it).
+using FFormatRow = std::function<void(CString& strOut, const std::string_view* pCells)>;
+using FWriteRows = std::function<bool(std::string_view text)>;
+
+class CTextSink final : public IRowSink, public IRowFormatter
+{
+public:
+    CTextSink(FFormatRow format, FWriteRows write)
+        : m_format(std::move(format)), m_write(std::move(write))
+    {}
+    bool BeginRows(const std::vector<CTableColumn>& /*columns*/) override { return true; }
+    bool AddRow(const std::string_view* /*pCells*/, int /*nImage*/) override { return false; }
+    bool EndRows() override { return true; }
+    const IRowFormatter* GetFormatter() const override { return this; }
+    bool AddFormattedRows(std::string_view text) override { return m_write(text); }
+    void FormatRow(CString& strOut, const std::string_view* pCells, int /*nImage*/) const override
+    {
+        m_format(strOut, pCells);
+    }
+
+private:
+    FFormatRow m_format;
+    FWriteRows m_write;
+};
+
+bool RunAsText(const CStreamedParse& parse, const std::string& strPath, FFormatRow format,
+               FWriteRows write, CString& strError)
+{
+    CTextSink sink(std::move(format), std::move(write));
+    return parse.Run(strPath, sink, strError);
 }
 
 // The list after one Parse Data of the file's text in a fresh window, by
@@ -300,8 +337,9 @@ TEST(StreamedParse, AMissingFileIsNamedAndAFailedWriteStopsTheRun)
     small.SetPieceSize(100);
     int nWrites = 0;
     CString strError;
-    const bool bDone = small.Run(
-        strPath, [](CString& strOut, const std::string_view* pCells) { strOut.append(pCells[0]); },
+    const bool bDone = RunAsText(
+        small, strPath,
+        [](CString& strOut, const std::string_view* pCells) { strOut.append(pCells[0]); },
         [&nWrites](std::string_view) { return ++nWrites < 3; }, strError);
     EXPECT_FALSE(bDone);
     EXPECT_TRUE(strError.empty()) << strError;
@@ -315,8 +353,8 @@ TEST(StreamedParse, AMissingFileIsNamedAndAFailedWriteStopsTheRun)
     ASSERT_EQ(::write(fds[1], strNumbers.data(), strNumbers.size()),
               static_cast<ssize_t>(strNumbers.size()));
     nWrites = 0;
-    EXPECT_FALSE(small.Run(
-        "/proc/self/fd/" + std::to_string(fds[0]),
+    EXPECT_FALSE(RunAsText(
+        small, "/proc/self/fd/" + std::to_string(fds[0]),
         [](CString& strOut, const std::string_view* pCells) { strOut.append(pCells[0]); },
         [&nWrites](std::string_view) { return ++nWrites < 3; }, strError));
     EXPECT_EQ(nWrites, 3);
@@ -362,8 +400,8 @@ TEST(StreamedParse, FailuresEndTheRunWithAMessageThatNamesTheFile)
     small.SetPieceSize(100);
     for (const bool bInWrite : {false, true}) {
         CString strError;
-        const bool bDone = small.Run(
-            strPath,
+        const bool bDone = RunAsText(
+            small, strPath,
             [bInWrite](CString& strOut, const std::string_view* pCells) {
                 if (!bInWrite && pCells[0] == "2500")
                     throw std::runtime_error("no room");
