@@ -6,6 +6,7 @@
 // byte for byte when it is well-formed UTF-8 and read as Windows-1252
 // otherwise. Lines end at CR, LF or CR LF and come back as UTF-8.
 
+#include "ReadBlocks.h"
 #include "framework/File.h"
 #include "framework/StringTypes.h"
 
@@ -103,7 +104,7 @@ public:
     // text that CLineArray::LoadJoined gives begins.
     std::uint64_t FindTextStart(std::vector<char>& block, CString& strError);
     // The bytes from nStart to nEnd (within the file's length), which
-    // pOwner keeps: mapped into memory where the file can be, else read.
+    // pOwner keeps, read into a block that serves piece after piece.
     // False, with strError set, when they cannot be read or the file is no
     // longer as long.
     bool ReadRange(std::uint64_t nStart, std::uint64_t nEnd, std::string_view& bytes,
@@ -142,6 +143,8 @@ private:
     void PushBack(char32_t ch);
 
     CFile m_file;
+    // The blocks ReadRange reads into.
+    std::shared_ptr<CReadBlocks> m_pBlocks = std::make_shared<CReadBlocks>();
     CString m_strPath;
     CString m_strName; // in messages
     CReadLimits m_limits;

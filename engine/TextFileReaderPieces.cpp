@@ -4,9 +4,6 @@
 #include "framework/TestHook.h"
 
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -67,24 +64,6 @@ std::uint64_t CTextFileReader::FindTextStart(std::vector<char>& block, CString& 
     return nOffset;
 }
 
-namespace {
-
-// The pages of a file mapped into memory, let go with the last view of them.
-class CMappedRange
-{
-public:
-    CMappedRange(void* pBase, size_t nLength) : m_pBase(pBase), m_nLength(nLength) {}
-    ~CMappedRange() { ::munmap(m_pBase, m_nLength); }
-    CMappedRange(const CMappedRange&) = delete;
-    CMappedRange& operator=(const CMappedRange&) = delete;
-
-private:
-    void* m_pBase;
-    size_t m_nLength;
-};
-
-} // namespace
-
 bool CTextFileReader::ReadRange(std::uint64_t nStart, std::uint64_t nEnd, std::string_view& bytes,
                                 std::shared_ptr<const void>& pOwner, CString& strError)
 {
@@ -94,34 +73,15 @@ bool CTextFileReader::ReadRange(std::uint64_t nStart, std::uint64_t nEnd, std::s
         return true;
     const auto nCount = static_cast<size_t>(nEnd - nStart);
     testhook::Reading(m_strPath.c_str(), nEnd);
-    // The range lay within the file when the pieces were cut.
-    struct stat st
-    {};
-    if (::fstat(m_file.GetHandle(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) < nEnd) {
-        strError = ChangedText(m_strName);
-        return false;
-    }
-    // Mapped, the bytes are not copied: the pages of the file's cache are
-    // read where they lie, a piece at a time, so that memory stays bounded.
-    static const auto kPage = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t nBase = nStart - nStart % kPage;
-    const auto nMapped = static_cast<size_t>(nEnd - nBase);
-    void* const pMap = ::mmap(nullptr, nMapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                              m_file.GetHandle(), static_cast<off_t>(nBase));
-    if (pMap != MAP_FAILED) {
-        ::madvise(pMap, nMapped, MADV_SEQUENTIAL);
-        pOwner = std::make_shared<CMappedRange>(pMap, nMapped);
-        bytes = std::string_view(static_cast<const char*>(pMap) + (nStart - nBase), nCount);
-        return true;
-    }
     try {
-        auto pRead = std::make_shared<CString>(nCount, '\0');
-        if (m_file.ReadAt(nStart, pRead->data(), nCount) < nCount) {
+        std::shared_ptr<char> pBlock = m_pBlocks->Take(nCount);
+        // The range lay within the file when the pieces were cut.
+        if (m_file.ReadAt(nStart, pBlock.get(), nCount) < nCount) {
             strError = ChangedText(m_strName);
             return false;
         }
-        bytes = *pRead;
-        pOwner = std::move(pRead);
+        bytes = std::string_view(pBlock.get(), nCount);
+        pOwner = std::move(pBlock);
         return true;
     } catch (const CFileException& e) {
         strError = ErrorText(e);
