@@ -11,6 +11,7 @@
 #include "framework/StringTypes.h"
 
 #include <string_view>
+#include <vector>
 
 class CListCtrl;
 class CWorkProgress;
@@ -42,37 +43,6 @@ public:
 
     // The XML document of the list (CR LF line ends).
     CString GetXmlText(const CListCtrl& list) const;
-
-    // The files whose texts the window holds, the list's sources (empty
-    // paths for none).
-    struct CLoadedFiles
-    {
-        CString strDataPath;
-        CString strTemplatePath;
-    };
-
-    // Asks for a file with the save dialog and writes the list in the format
-    // its extension names. 1 when the dialog was cancelled or the file was
-    // written; 0 when it could not be written, after a message that names
-    // the file and the reason.
-    //
-    // Before a file is touched, one question at most: one of the loaded
-    // files (the same file by device and inode, whatever the path) is
-    // replaced only when the user agrees; an HTML report this program wrote
-    // gets the rows added or is replaced, as the user chooses, or, when its
-    // captions are not the list's (CHtmlListReport::FitsColumns), is
-    // replaced only when the user agrees; a file with a report's comment
-    // lines that rows cannot be added to without losing text
-    // (CHtmlLog::CheckReport) is replaced only when the user agrees; any
-    // other existing file is replaced once the user agrees, asked by the
-    // save dialog or, for a .html or .htm name and a name the extension was
-    // added to, here. Declining is a cancel. bWritten tells whether a file
-    // was written. The dialog starts in the folder of the file last written
-    // by this exporter (where the platform puts it the first time); TXT and
-    // CSV files start with the captions while GetHeader is true.
-    int SaveAs(const CListCtrl& list, const CString& strTableName) const;
-    int SaveAs(const CListCtrl& list, const CString& strTableName, const CLoadedFiles& loadedFiles,
-               bool& bWritten) const;
 
     // Whether Save As and SaveToFile write the tab and comma text's cells
     // that a spreadsheet would run as formulas as they are (true) or as
@@ -111,31 +81,41 @@ public:
     int SaveAsAccess(const CString& strPath, const CListCtrl& list, const CString& strTableName,
                      CString& strError) const;
 
-    // SaveAs in its three steps, so that the writing may run on a thread of
-    // its own while the dialog and the questions stay on the window's.
+    // Save As once the questions are answered (ui/SaveQuestions.h asks
+    // them): the file, its format and whether an HTML report is replaced
+    // instead of added to.
     struct CSaveChoice
     {
         CString strPath;
         ESaveFormat format = ESaveFormat::Txt;
         bool bReplace = false;
-        CString strCurrentDir; // the current directory before the dialog
     };
-    // The save dialog and the questions before a file is touched, as SaveAs
-    // asks them. False when the user cancelled either; the current directory
-    // is then as it was.
-    bool ChooseSaveTarget(const CListCtrl& list, const CLoadedFiles& loadedFiles,
-                          CSaveChoice& choice) const;
     // Writes the list as chosen (SaveToFile). It only reads the list, so it
     // may run on any thread while nothing changes the list.
     int WriteChosen(const CSaveChoice& choice, const CListCtrl& list, const CString& strTableName,
                     CString& strError, CWorkProgress* pProgress = nullptr) const;
-    // What SaveAs does once the file is written or not: the message of a
-    // failure, and the current directory.
-    void FinishSave(const CSaveChoice& choice, int nResult, const CString& strError) const;
+
+    // Whether strPath names strLoaded, a file whose text the window holds:
+    // the same file by device and inode, whatever the path (false when
+    // either is empty or missing).
+    static bool IsLoadedFile(const CString& strPath, const CString& strLoaded);
+
+    // What stands at a path a save is about to write.
+    enum class ETarget {
+        Missing,      // no file
+        File,         // a file the save replaces
+        Report,       // an HTML report that takes the rows (CHtmlLog::CheckReport)
+        OtherColumns, // a report with other captions (CHtmlListReport::FitsColumns)
+        UnsafeReport, // a report's comment lines, but rows would cost it text
+    };
+    // What the file at strPath is to a save of these columns in the format;
+    // only an HTML report tells reports from other files. strWhy gives the
+    // other captions and the table's (OtherColumns) or why rows cannot be
+    // added (UnsafeReport).
+    static ETarget FindTarget(const CString& strPath, ESaveFormat format,
+                              const std::vector<CTableColumn>& columns, CString& strWhy);
 
 private:
     bool m_bRawCells = false;
     bool m_bHeader = false;
-    // Where Save As last wrote a file, with its final slash; empty before.
-    mutable CString m_strLastFolder;
 };

@@ -9,6 +9,7 @@
 #include "LongTask.h"
 #include "LongWork.h"
 #include "ParseStatus.h"
+#include "SaveQuestions.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
 #include "framework/ListCtrl.h"
@@ -169,4 +170,6 @@ private:
     std::unique_ptr<CWindowKeys> m_pKeys;
     // Sort, filter, selection and deletes of the result list.
     CListTable m_table;
+    // The save dialog and the questions of Save As.
+    CSaveQuestions m_saveQuestions;
 };
