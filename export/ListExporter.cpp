@@ -33,45 +33,16 @@ bool IsSameFile(const CString& strPath, const CString& strOther)
 
 } // namespace
 
-bool CListExporter::WriteDelimited(const CListCtrl& list, char chSeparator, bool bHeader,
-                                   bool bTextMode, ISink& sink, bool bBackground) const
-{
-    CDelimitedSink rows(sink, CDelimitedFormat(chSeparator, bTextMode), bHeader, bBackground);
-    return SendListRows(list, rows);
-}
-
-CString CListExporter::GetTabText(const CListCtrl& list) const
-{
-    CStringSink sink;
-    WriteDelimited(list, '\t', false, false, sink);
-    return sink.GetText();
-}
-
-CString CListExporter::GetCsvText(const CListCtrl& list) const
-{
-    CStringSink sink;
-    WriteDelimited(list, ',', false, false, sink);
-    return sink.GetText();
-}
-
-CString CListExporter::GetHeaderLine(const CListCtrl& list, char chSeparator) const
-{
-    CString strHeader;
-    CDelimitedFormat(chSeparator, false).AppendHeader(strHeader, list);
-    return strHeader;
-}
-
 bool CListExporter::CopyAllToClipboard(const CListCtrl& list) const
 {
-    return platform::Clipboard().SetText(GetTabText(list));
-}
-
-CString CListExporter::GetXmlText(const CListCtrl& list) const
-{
+    // The tab text as it goes to a stream, with the cells as they are: the
+    // clipboard is no file a spreadsheet opens.
     CStringSink sink;
-    CXmlRowSink rows(sink);
-    SendListRows(list, rows);
-    return sink.GetText();
+    CExportTarget target;
+    target.pStream = &sink;
+    target.bRawCells = true;
+    SendListRows(list, *MakeFormatSink(ESaveFormat::Txt, target));
+    return platform::Clipboard().SetText(sink.GetText());
 }
 
 int CListExporter::WriteChosen(const CSaveChoice& choice, const CListCtrl& list,
@@ -106,7 +77,7 @@ CListExporter::ETarget CListExporter::FindTarget(const CString& strPath, ESaveFo
         break;
     }
     return CHtmlListReport::FitsColumns(strPath, columns, strWhy) ? ETarget::Report
-                                                                   : ETarget::OtherColumns;
+                                                                  : ETarget::OtherColumns;
 }
 
 int CListExporter::SaveToFile(const CString& strPath, ESaveFormat format, const CListCtrl& list,
@@ -131,34 +102,4 @@ int CListExporter::SaveToFile(const CString& strPath, ESaveFormat format, const 
         return 0;
     }
     return 1;
-}
-
-int CListExporter::WriteDelimitedFile(const CString& strPath, const CListCtrl& list,
-                                      char chSeparator, bool bHeader, CString& strError) const
-{
-    return SaveToFile(strPath, chSeparator == ',' ? ESaveFormat::Csv : ESaveFormat::Txt, list,
-                      CString(), strError, bHeader);
-}
-
-int CListExporter::SaveAsXml(const CString& strPath, const CListCtrl& list, CString& strError) const
-{
-    return SaveToFile(strPath, ESaveFormat::Xml, list, CString(), strError);
-}
-
-int CListExporter::SaveAsHtml(const CString& strPath, const CListCtrl& list,
-                              CString& strError) const
-{
-    return SaveToFile(strPath, ESaveFormat::Html, list, CString(), strError);
-}
-
-int CListExporter::SaveAsExcel(const CString& strPath, const CListCtrl& list,
-                               const CString& strTableName, CString& strError) const
-{
-    return SaveToFile(strPath, ESaveFormat::Xls, list, strTableName, strError);
-}
-
-int CListExporter::SaveAsAccess(const CString& strPath, const CListCtrl& list,
-                                const CString& strTableName, CString& strError) const
-{
-    return SaveToFile(strPath, ESaveFormat::Mdb, list, strTableName, strError);
 }

@@ -23,26 +23,10 @@ public:
     CListExporter() = default;
     virtual ~CListExporter() = default;
 
-    // One line per row, cells joined by tabs, every row ended by LF; no
-    // header line and no quoting.
-    CString GetTabText(const CListCtrl& list) const;
-    // As GetTabText with commas. A cell holding a comma, a double quote, a
-    // CR or an LF is written between double quotes with its quotes doubled.
-    CString GetCsvText(const CListCtrl& list) const;
-    // The tab (chSeparator '\t') or CSV (',') text of the list, with the
-    // captions first when bHeader, into a sink; text mode writes each LF as
-    // CR LF. False when the sink fails. bBackground writes the sink from a
-    // second thread while the next rows are formed (for files and pipes).
-    bool WriteDelimited(const CListCtrl& list, char chSeparator, bool bHeader, bool bTextMode,
-                        ISink& sink, bool bBackground = false) const;
-    // The column captions as one line.
-    CString GetHeaderLine(const CListCtrl& list, char chSeparator) const;
-
-    // The tab text on the clipboard.
+    // The tab text on the clipboard: one line per row, cells joined by
+    // tabs as they are, every row ended by LF; no header line and no
+    // quoting.
     bool CopyAllToClipboard(const CListCtrl& list) const;
-
-    // The XML document of the list (CR LF line ends).
-    CString GetXmlText(const CListCtrl& list) const;
 
     // Whether Save As and SaveToFile write the tab and comma text's cells
     // that a spreadsheet would run as formulas as they are (true) or as
@@ -67,19 +51,6 @@ public:
     int SaveToFile(const CString& strPath, ESaveFormat format, const CListCtrl& list,
                    const CString& strTableName, CString& strError, bool bHeader = false,
                    bool bReplace = false, CWorkProgress* pProgress = nullptr) const;
-
-    // Tab or CSV text in text mode, replacing the file only when complete.
-    int WriteDelimitedFile(const CString& strPath, const CListCtrl& list, char chSeparator,
-                           bool bHeader, CString& strError) const;
-    // The XML document, stored byte for byte.
-    int SaveAsXml(const CString& strPath, const CListCtrl& list, CString& strError) const;
-    // The HTML report, adding to a report this writer made earlier.
-    int SaveAsHtml(const CString& strPath, const CListCtrl& list, CString& strError) const;
-    // A table of a new spreadsheet or database file made through ODBC.
-    int SaveAsExcel(const CString& strPath, const CListCtrl& list, const CString& strTableName,
-                    CString& strError) const;
-    int SaveAsAccess(const CString& strPath, const CListCtrl& list, const CString& strTableName,
-                     CString& strError) const;
 
     // Save As once the questions are answered (ui/SaveQuestions.h asks
     // them): the file, its format and whether an HTML report is replaced

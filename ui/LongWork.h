@@ -3,10 +3,10 @@
 // that reads or writes goes to the worker thread, the dialogs, the
 // questions and the messages stay on the window's thread.
 
+#include "SaveQuestions.h"
 #include "engine/ParseReport.h"
 #include "engine/ParseSettings.h"
 #include "engine/TextFileReader.h"
-#include "SaveQuestions.h"
 #include "export/ListExporter.h"
 #include "framework/StringTypes.h"
 

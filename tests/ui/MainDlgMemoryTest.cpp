@@ -5,6 +5,7 @@
 #include "ui/MainDlg.h"
 
 #include "MainDlgFixture.h"
+#include "support/ListText.h"
 #include "support/TempDir.h"
 #include "framework/qt/ElidedLabel.h"
 #include "framework/qt/MultiLineEdit.h"
@@ -109,8 +110,7 @@ TEST_F(MainDlgMemoryTest, SaveColumnCaptionsAndTheFolderSavedToLast)
     SaveAs(m_dir.File("captions.txt"));
     for (const char* pszExt : {"csv", "txt"}) {
         // The caption line, with its line feed written as CR LF.
-        CString strHeader =
-            m_dlg.m_exporter.GetHeaderLine(m_dlg.m_listResult, pszExt[0] == 'c' ? ',' : '\t');
+        CString strHeader = HeaderLine(m_dlg.m_listResult, pszExt[0] == 'c' ? ',' : '\t');
         strHeader.insert(strHeader.size() - 1, "\r");
         EXPECT_EQ(CTempDir::Read(m_dir.File(std::string("captions.") + pszExt)),
                   strHeader + CTempDir::Read(m_dir.File(std::string("sub/plain.") + pszExt)));
