@@ -2,16 +2,12 @@
 
 #include "HtmlListReport.h"
 #include "HtmlLog.h"
-#include "XmlRowSink.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
-#include "framework/Path.h"
 #include "framework/Platform.h"
 #include "framework/Sink.h"
-#include "framework/StringUtil.h"
 #include "framework/WorkProgress.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <vector>
 

@@ -4,18 +4,17 @@
 // Every export reads the list as shown: the columns of its header in header
 // order, the rows in list order, a cell as its displayed text. Rows the user
 // deleted are therefore gone from every export. Each format is written by
-// its row sink (SaveFormat.h), which the list hands its rows to.
+// its row sink (SaveFormat.h), which the list hands its rows to. The
+// exporter asks the user nothing: it writes, and tells what stands at a
+// path before a save touches it.
 
-#include "DelimitedFormat.h"
 #include "SaveFormat.h"
 #include "framework/StringTypes.h"
 
-#include <string_view>
 #include <vector>
 
 class CListCtrl;
 class CWorkProgress;
-class ISink;
 
 class CListExporter
 {
