@@ -2,8 +2,10 @@
 // three columns and prints both times and their ratio. Building is meant to
 // take time about linear in the length of the document, so the ratio should
 // stay near 10.
-#include "export/ListExporter.h"
+#include "export/SaveFormat.h"
 #include "framework/ListCtrl.h"
+#include "framework/ListRows.h"
+#include "framework/Sink.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,11 +33,14 @@ double TimeXml(int nRows, int nRuns, size_t& nBytes)
 {
     CListCtrl list;
     FillList(list, nRows);
-    const CListExporter exporter;
     double dBest = 0;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
         const auto tStart = std::chrono::steady_clock::now();
-        const CString strText = exporter.GetXmlText(list);
+        CStringSink sink;
+        CExportTarget target;
+        target.pStream = &sink;
+        SendListRows(list, *MakeFormatSink(ESaveFormat::Xml, target));
+        const CString strText = sink.GetText();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - tStart;
         nBytes = strText.size();
         if (nRun == 0 || elapsed.count() < dBest)

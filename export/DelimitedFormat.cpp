@@ -181,11 +181,6 @@ void CDelimitedFormat::AppendHeader(CString& strOut, const std::vector<CTableCol
         .AppendRow(strOut, captions.data(), static_cast<int>(captions.size()));
 }
 
-void CDelimitedFormat::AppendHeader(CString& strOut, const CListCtrl& list) const
-{
-    AppendHeader(strOut, ColumnsOf(list));
-}
-
 bool CDelimitedSink::BeginRows(const std::vector<CTableColumn>& columns)
 {
     m_nColumns = static_cast<int>(columns.size());

@@ -51,7 +51,6 @@ public:
     // CR and LF of a caption is written as a space, so that the line stays
     // one line.
     void AppendHeader(CString& strOut, const std::vector<CTableColumn>& columns) const;
-    void AppendHeader(CString& strOut, const CListCtrl& list) const;
 
 private:
     char m_chSeparator;

@@ -4,17 +4,17 @@
 // Every export reads the list as shown: the columns of its header in header
 // order, the rows in list order, a cell as its displayed text. Rows the user
 // deleted are therefore gone from every export. Each format is written by
-// its row sink (SaveFormat.h), which the list hands its rows to.
+// its row sink (SaveFormat.h), which the list hands its rows to. The
+// exporter asks the user nothing: it writes, and tells what stands at a
+// path before a save touches it.
 
-#include "DelimitedFormat.h"
 #include "SaveFormat.h"
 #include "framework/StringTypes.h"
 
-#include <string_view>
+#include <vector>
 
 class CListCtrl;
 class CWorkProgress;
-class ISink;
 
 class CListExporter
 {
@@ -22,57 +22,10 @@ public:
     CListExporter() = default;
     virtual ~CListExporter() = default;
 
-    // One line per row, cells joined by tabs, every row ended by LF; no
-    // header line and no quoting.
-    CString GetTabText(const CListCtrl& list) const;
-    // As GetTabText with commas. A cell holding a comma, a double quote, a
-    // CR or an LF is written between double quotes with its quotes doubled.
-    CString GetCsvText(const CListCtrl& list) const;
-    // The tab (chSeparator '\t') or CSV (',') text of the list, with the
-    // captions first when bHeader, into a sink; text mode writes each LF as
-    // CR LF. False when the sink fails. bBackground writes the sink from a
-    // second thread while the next rows are formed (for files and pipes).
-    bool WriteDelimited(const CListCtrl& list, char chSeparator, bool bHeader, bool bTextMode,
-                        ISink& sink, bool bBackground = false) const;
-    // The column captions as one line.
-    CString GetHeaderLine(const CListCtrl& list, char chSeparator) const;
-
-    // The tab text on the clipboard.
+    // The tab text on the clipboard: one line per row, cells joined by
+    // tabs as they are, every row ended by LF; no header line and no
+    // quoting.
     bool CopyAllToClipboard(const CListCtrl& list) const;
-
-    // The XML document of the list (CR LF line ends).
-    CString GetXmlText(const CListCtrl& list) const;
-
-    // The files whose texts the window holds, the list's sources (empty
-    // paths for none).
-    struct CLoadedFiles
-    {
-        CString strDataPath;
-        CString strTemplatePath;
-    };
-
-    // Asks for a file with the save dialog and writes the list in the format
-    // its extension names. 1 when the dialog was cancelled or the file was
-    // written; 0 when it could not be written, after a message that names
-    // the file and the reason.
-    //
-    // Before a file is touched, one question at most: one of the loaded
-    // files (the same file by device and inode, whatever the path) is
-    // replaced only when the user agrees; an HTML report this program wrote
-    // gets the rows added or is replaced, as the user chooses, or, when its
-    // captions are not the list's (CHtmlListReport::FitsColumns), is
-    // replaced only when the user agrees; a file with a report's comment
-    // lines that rows cannot be added to without losing text
-    // (CHtmlLog::CheckReport) is replaced only when the user agrees; any
-    // other existing file is replaced once the user agrees, asked by the
-    // save dialog or, for a .html or .htm name and a name the extension was
-    // added to, here. Declining is a cancel. bWritten tells whether a file
-    // was written. The dialog starts in the folder of the file last written
-    // by this exporter (where the platform puts it the first time); TXT and
-    // CSV files start with the captions while GetHeader is true.
-    int SaveAs(const CListCtrl& list, const CString& strTableName) const;
-    int SaveAs(const CListCtrl& list, const CString& strTableName, const CLoadedFiles& loadedFiles,
-               bool& bWritten) const;
 
     // Whether Save As and SaveToFile write the tab and comma text's cells
     // that a spreadsheet would run as formulas as they are (true) or as
@@ -98,44 +51,36 @@ public:
                    const CString& strTableName, CString& strError, bool bHeader = false,
                    bool bReplace = false, CWorkProgress* pProgress = nullptr) const;
 
-    // Tab or CSV text in text mode, replacing the file only when complete.
-    int WriteDelimitedFile(const CString& strPath, const CListCtrl& list, char chSeparator,
-                           bool bHeader, CString& strError) const;
-    // The XML document, stored byte for byte.
-    int SaveAsXml(const CString& strPath, const CListCtrl& list, CString& strError) const;
-    // The HTML report, adding to a report this writer made earlier.
-    int SaveAsHtml(const CString& strPath, const CListCtrl& list, CString& strError) const;
-    // A table of a new spreadsheet or database file made through ODBC.
-    int SaveAsExcel(const CString& strPath, const CListCtrl& list, const CString& strTableName,
-                    CString& strError) const;
-    int SaveAsAccess(const CString& strPath, const CListCtrl& list, const CString& strTableName,
-                     CString& strError) const;
-
-    // SaveAs in its three steps, so that the writing may run on a thread of
-    // its own while the dialog and the questions stay on the window's.
+    // Save As once the questions are answered (ui/SaveQuestions.h asks
+    // them): the file, its format and whether an HTML report is replaced
+    // instead of added to.
     struct CSaveChoice
     {
         CString strPath;
         ESaveFormat format = ESaveFormat::Txt;
         bool bReplace = false;
-        CString strCurrentDir; // the current directory before the dialog
     };
-    // The save dialog and the questions before a file is touched, as SaveAs
-    // asks them. False when the user cancelled either; the current directory
-    // is then as it was.
-    bool ChooseSaveTarget(const CListCtrl& list, const CLoadedFiles& loadedFiles,
-                          CSaveChoice& choice) const;
     // Writes the list as chosen (SaveToFile). It only reads the list, so it
     // may run on any thread while nothing changes the list.
     int WriteChosen(const CSaveChoice& choice, const CListCtrl& list, const CString& strTableName,
                     CString& strError, CWorkProgress* pProgress = nullptr) const;
-    // What SaveAs does once the file is written or not: the message of a
-    // failure, and the current directory.
-    void FinishSave(const CSaveChoice& choice, int nResult, const CString& strError) const;
+
+    // What stands at a path a save is about to write.
+    enum class ETarget {
+        Missing,      // no file
+        File,         // a file the save replaces
+        Report,       // an HTML report that takes the rows (CHtmlLog::CheckReport)
+        OtherColumns, // a report with other captions (CHtmlListReport::FitsColumns)
+        UnsafeReport, // a report's comment lines, but rows would cost it text
+    };
+    // What the file at strPath is to a save of these columns in the format;
+    // only an HTML report tells reports from other files. strWhy gives the
+    // other captions and the table's (OtherColumns) or why rows cannot be
+    // added (UnsafeReport).
+    static ETarget FindTarget(const CString& strPath, ESaveFormat format,
+                              const std::vector<CTableColumn>& columns, CString& strWhy);
 
 private:
     bool m_bRawCells = false;
     bool m_bHeader = false;
-    // Where Save As last wrote a file, with its final slash; empty before.
-    mutable CString m_strLastFolder;
 };

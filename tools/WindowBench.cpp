@@ -225,7 +225,7 @@ CTypingFigures MeasureTyping(CMainDlg& dlg, bool bType = true)
 // Typing with the preview on or off, and Parse Data once more after it.
 void ReportTyping(CMainDlg& dlg, CListView& view, bool bPreview)
 {
-    if (dlg.m_bLivePreview != bPreview)
+    if (dlg.IsMenuItemChecked(ID_VIEW_LIVEPREVIEW) != bPreview)
         dlg.SendCommand(ID_VIEW_LIVEPREVIEW);
     const CTypingFigures typing = MeasureTyping(dlg);
     std::printf("typing in the template box, preview %s: worst stall %.1f ms, 99th "

@@ -167,7 +167,7 @@ void PrepareWindow(CMainDlg& dlg, const CWindowSetUp& setUp)
         WaitForPreview(dlg);
     // The data box shows the first fault, with the cursor at the start of its
     // line, so that the marks of the line show instead of the selection.
-    if (setUp.bRecords && setUp.shot == EShot::Window && dlg.m_status.GetFaultLine() != 0) {
+    if (setUp.bRecords && setUp.shot == EShot::Window && dlg.GetStatus().GetFaultLine() != 0) {
         dlg.SendCommand(IDC_BUTTON_GOTO_LINE);
         auto* pData = dlg.findChild<CMultiLineEdit*>(QStringLiteral("IDC_EDIT_DATA"));
         QTextCursor cursor = pData->textCursor();
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
         dlg.SendCommand(ID_FILE_PRINT);
         platform::SetPrintDialog(nullptr);
         std::printf("%s %s (%d rows)\n", messages.m_nShown == 0 ? "printed" : "could not print",
-                    pszOut, dlg.m_listResult.GetItemCount());
+                    pszOut, dlg.GetList().GetItemCount());
         return messages.m_nShown == 0 ? 0 : 1;
     }
 

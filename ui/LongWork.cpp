@@ -120,11 +120,12 @@ EEnd ParseApart(CLongTask& task, CListCtrl& list, const CParseSettings& settings
     return EEnd::Done;
 }
 
-EEnd SaveAs(CLongTask& task, const CListExporter& exporter, const CListCtrl& list,
-            const CString& strTableName, const CListExporter::CLoadedFiles& loadedFiles)
+EEnd SaveAs(CLongTask& task, CSaveQuestions& questions, const CListExporter& exporter,
+            const CListCtrl& list, const CString& strTableName,
+            const CSaveQuestions::CLoadedFiles& loadedFiles)
 {
     CListExporter::CSaveChoice choice;
-    if (!exporter.ChooseSaveTarget(list, loadedFiles, choice))
+    if (!questions.Choose(list, loadedFiles, choice))
         return EEnd::Failed;
     CString strError;
     int nResult = 0;
@@ -133,10 +134,10 @@ EEnd SaveAs(CLongTask& task, const CListExporter& exporter, const CListCtrl& lis
     });
     // A cancel that came after the last row leaves the file written.
     if (bCancelled && nResult == 0) {
-        platform::SetCurrentDirectory(choice.strCurrentDir);
+        questions.Cancelled();
         return EEnd::Cancelled;
     }
-    exporter.FinishSave(choice, nResult, strError);
+    questions.Finish(choice, nResult, strError);
     return nResult != 0 ? EEnd::Done : EEnd::Failed;
 }
 

@@ -3,6 +3,7 @@
 // that reads or writes goes to the worker thread, the dialogs, the
 // questions and the messages stay on the window's thread.
 
+#include "SaveQuestions.h"
 #include "engine/ParseReport.h"
 #include "engine/ParseSettings.h"
 #include "engine/TextFileReader.h"
@@ -45,12 +46,14 @@ EEnd ParseApart(CLongTask& task, CListCtrl& list, const CParseSettings& settings
                 const CString& strTemplate, std::string_view strData, CString& strLastTemplate,
                 CParseReport& report);
 
-// Save As with the writing on the worker: Done when a file was written,
-// Failed after the failure's message (or when the dialog or a question was
-// declined, with nothing shown), Cancelled when the user stopped the
-// writing (the file is then as it was).
-EEnd SaveAs(CLongTask& task, const CListExporter& exporter, const CListCtrl& list,
-            const CString& strTableName, const CListExporter::CLoadedFiles& loadedFiles);
+// Save As with the dialog and the questions on the window's thread and the
+// writing on the worker: Done when a file was written, Failed after the
+// failure's message (or when the dialog or a question was declined, with
+// nothing shown), Cancelled when the user stopped the writing (the file is
+// then as it was).
+EEnd SaveAs(CLongTask& task, CSaveQuestions& questions, const CListExporter& exporter,
+            const CListCtrl& list, const CString& strTableName,
+            const CSaveQuestions::CLoadedFiles& loadedFiles);
 
 // Print with the pages painted on the worker; Done when the document went
 // to the printer.

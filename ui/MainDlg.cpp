@@ -367,10 +367,9 @@ void CMainDlg::OnCopyAll()
 
 void CMainDlg::OnSaveAs()
 {
-    CListExporter::CLoadedFiles loaded;
-    loaded.strDataPath = m_strLoadedDataFile;
-    loaded.strTemplatePath = m_strLoadedTemplateFile;
-    const work::EEnd end = work::SaveAs(m_work, m_exporter, m_listResult, kTableName, loaded);
+    const CSaveQuestions::CLoadedFiles loaded{m_strLoadedDataFile, m_strLoadedTemplateFile};
+    const work::EEnd end =
+        work::SaveAs(m_work, m_saveQuestions, m_exporter, m_listResult, kTableName, loaded);
     if (end == work::EEnd::Done) {
         RowsWritten("Saved");
     } else if (end == work::EEnd::Cancelled)

@@ -9,6 +9,7 @@
 #include "LongTask.h"
 #include "LongWork.h"
 #include "ParseStatus.h"
+#include "SaveQuestions.h"
 #include "engine/TextFileReader.h"
 #include "export/ListExporter.h"
 #include "framework/ListCtrl.h"
@@ -76,6 +77,55 @@ public:
     bool CopyRowToClipboard(const CListCtrl& list);
     void DeleteSelectedRow();
 
+    // The live preview of the template on the data box (never nullptr once
+    // the window is built).
+    CParsePreview* GetPreview() const { return m_pPreview.get(); }
+    // The template's file, the title, recent files and the questions before
+    // work is lost (never nullptr once the window is built).
+    CWindowDocuments* GetDocuments() const { return m_pDocuments.get(); }
+
+    // Sorts and filters the result list, a large one through m_work.
+    CListTable& GetTable() { return m_table; }
+    // The result list.
+    CListCtrl& GetList() { return m_listResult; }
+    const CListCtrl& GetList() const { return m_listResult; }
+    // The runner of the long work (tests hold the work and look at the
+    // window meanwhile).
+    CLongTask& GetWork() { return m_work; }
+    // The status line under the list.
+    const CParseStatus& GetStatus() const { return m_status; }
+    // The texts Load Template and Load Data read whole, and the file the
+    // template came from (empty when none was read).
+    const CString& GetLoadedTemplate() const { return m_strLoadedTemplate; }
+    const CString& GetLoadedData() const { return m_strLoadedData; }
+    const CString& GetLoadedTemplateFile() const { return m_strLoadedTemplateFile; }
+    // The boxes as data exchange last read or wrote them.
+    const CString& GetTemplatePath() const { return m_strTemplatePath; }
+    const CString& GetDataPath() const { return m_strDataPath; }
+    const CString& GetTemplateText() const { return m_strTemplateText; }
+    const CString& GetDataText() const { return m_strDataText; }
+    const CString& GetStartTag() const { return m_strStartTag; }
+    // Whether the rows of the last Parse Data have been neither saved to a
+    // file, copied as a whole nor printed; set, the window asks before they
+    // are lost.
+    bool HasUnsavedRows() const { return m_bRowsUnsaved; }
+    void SetRowsUnsaved(bool bUnsaved) { m_bRowsUnsaved = bUnsaved; }
+    // The template of the last Parse Data: while the next one parses the
+    // same, the list keeps its columns and their widths.
+    const CString& GetLastTemplate() const { return m_strLastTemplate; }
+    void SetLastTemplate(const CString& strTemplate) { m_strLastTemplate = strTemplate; }
+    // A data text of at least this many bytes parses on the worker.
+    void SetParseApartBytes(size_t nBytes) { m_nParseApartBytes = nBytes; }
+
+protected:
+    const CMessageEntry* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    // Escape, Close and the window's close button: asks before edits of the
+    // template or rows that were not kept are lost.
+    void OnCancel() override;
+
+private:
     CListPrinter m_printer;
     CListExporter m_exporter;
     CString m_strLoadedTemplate;
@@ -111,30 +161,12 @@ public:
     // View > Banner, and the banner folded where the window is low.
     CBannerFold m_bannerFold;
 
-    // The live preview of the template on the data box (never nullptr once
-    // the window is built).
-    CParsePreview* GetPreview() const { return m_pPreview.get(); }
-    // The template's file, the title, recent files and the questions before
-    // work is lost (never nullptr once the window is built).
-    CWindowDocuments* GetDocuments() const { return m_pDocuments.get(); }
-
     // Runs Load Data, Parse Data of a large text, Save As and Print off the
     // window's thread.
     CLongTask m_work;
     // A data text of at least this many bytes parses on the worker.
     size_t m_nParseApartBytes = work::kParseApartBytes;
-    // Sorts and filters the result list, a large one through m_work.
-    CListTable& GetTable() { return m_table; }
 
-protected:
-    const CMessageEntry* GetMessageMap() const override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    bool OnInitDialog() override;
-    // Escape, Close and the window's close button: asks before edits of the
-    // template or rows that were not kept are lost.
-    void OnCancel() override;
-
-private:
     // Where a loaded text goes: the path member, the loaded text with the
     // file it came from, and the edit box's member.
     struct CTextSlot
@@ -169,4 +201,6 @@ private:
     std::unique_ptr<CWindowKeys> m_pKeys;
     // Sort, filter, selection and deletes of the result list.
     CListTable m_table;
+    // The save dialog and the questions of Save As.
+    CSaveQuestions m_saveQuestions;
 };

@@ -1,10 +1,10 @@
 #include "cli/KorvaneCli.h"
 
 #include "CliRun.h"
+#include "support/ListText.h"
 #include "support/Shell.h"
 #include "support/SqliteQuery.h"
 #include "support/TempDir.h"
-#include "export/ListExporter.h"
 #include "framework/ListCtrl.h"
 #include "framework/Sink.h"
 
@@ -127,15 +127,13 @@ TEST_F(CliTest, TextOfALargeFileIsWhatSaveAsWritesForTheParsedList)
     CListCtrl list;
     ASSERT_NO_FATAL_FAILURE(ParseWithDefaults(files, list));
     ASSERT_GT(list.GetItemCount(), 20000);
-    const CListExporter exporter;
     for (const char* pszExt : {"txt", "csv"}) {
         const char chSeparator = pszExt[0] == 'c' ? ',' : '\t';
         for (bool bHeader : {false, true}) {
             CStringSink fileText;
-            ASSERT_TRUE(exporter.WriteDelimited(list, chSeparator, bHeader, true, fileText, false));
+            ASSERT_TRUE(WriteDelimited(list, chSeparator, bHeader, true, fileText));
             CStringSink stdoutText;
-            ASSERT_TRUE(
-                exporter.WriteDelimited(list, chSeparator, bHeader, false, stdoutText, false));
+            ASSERT_TRUE(WriteDelimited(list, chSeparator, bHeader, false, stdoutText));
 
             std::vector<std::string> args = files.args;
             args.insert(args.end(), {"--format", pszExt});

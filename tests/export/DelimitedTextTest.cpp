@@ -1,6 +1,7 @@
 #include "export/ListExporter.h"
 
 #include "support/FakePlatform.h"
+#include "support/ListText.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListRows.h"
 #include "framework/Sink.h"
@@ -29,22 +30,20 @@ TEST(DelimitedText, TabAndCsvOfOneRow)
     for (int j = 0; j < 3; ++j)
         list.InsertColumn(j, "c" + std::to_string(j));
     AddRow(list, {"x", "y", "z"});
-    const CListExporter exporter;
-    EXPECT_EQ(exporter.GetTabText(list), "x\ty\tz\n");
-    EXPECT_EQ(exporter.GetCsvText(list), "x,y,z\n");
+    EXPECT_EQ(TabText(list), "x\ty\tz\n");
+    EXPECT_EQ(CsvText(list), "x,y,z\n");
 }
 
 TEST(DelimitedText, EmptyListsAndListsWithoutColumns)
 {
     CListCtrl list;
-    const CListExporter exporter;
-    EXPECT_EQ(exporter.GetTabText(list), "");
+    EXPECT_EQ(TabText(list), "");
     list.InsertColumn(0, "a");
     list.InsertItem(0, "1");
     list.InsertItem(1, "2");
     list.DeleteColumn(0);
-    EXPECT_EQ(exporter.GetTabText(list), "\n\n");
-    EXPECT_EQ(exporter.GetCsvText(list), "\n\n");
+    EXPECT_EQ(TabText(list), "\n\n");
+    EXPECT_EQ(CsvText(list), "\n\n");
 }
 
 TEST(DelimitedText, CsvQuotesOnlyWhatNeedsIt)
@@ -62,16 +61,15 @@ TEST(DelimitedText, CsvQuotesOnlyWhatNeedsIt)
         {"", ""},
         {"tab\tok", "tab\tok"},
     };
-    const CListExporter exporter;
     for (const auto& [pszCell, pszCsv] : cases) {
         list.DeleteAllItems();
         AddRow(list, {pszCell, "end"});
-        EXPECT_EQ(exporter.GetCsvText(list), std::string(pszCsv) + ",end\n") << pszCell;
+        EXPECT_EQ(CsvText(list), std::string(pszCsv) + ",end\n") << pszCell;
     }
     // Tab text takes cells as they are, line feeds and all.
     list.DeleteAllItems();
     AddRow(list, {"two\nlines", "x"});
-    EXPECT_EQ(exporter.GetTabText(list), "two\nlines\tx\n");
+    EXPECT_EQ(TabText(list), "two\nlines\tx\n");
 }
 
 TEST(DelimitedText, RowsFormedWithoutAListAreTheListsRows)
@@ -86,17 +84,15 @@ TEST(DelimitedText, RowsFormedWithoutAListAreTheListsRows)
         {"plain", "a,b", "say \"hi\""}, {"two\nlines", "", "cr\rhere"}, {"", "tab\tok", "\n"}};
     for (const auto& row : rows)
         AddRow(list, {row[0].c_str(), row[1].c_str(), row[2].c_str()});
-    const CListExporter exporter;
     for (const char chSeparator : {'\t', ','}) {
         for (const bool bTextMode : {false, true}) {
             for (const bool bHeader : {false, true}) {
                 CStringSink sink;
-                ASSERT_TRUE(
-                    exporter.WriteDelimited(list, chSeparator, bHeader, bTextMode, sink, false));
+                ASSERT_TRUE(WriteDelimited(list, chSeparator, bHeader, bTextMode, sink));
                 const CDelimitedFormat format(chSeparator, bTextMode);
                 CString strText;
                 if (bHeader)
-                    format.AppendHeader(strText, list);
+                    format.AppendHeader(strText, ColumnsOf(list));
                 for (const auto& row : rows) {
                     const std::string_view cells[] = {row[0], row[1], row[2]};
                     format.AppendRow(strText, cells, 3);
@@ -123,9 +119,8 @@ TEST(DelimitedText, HeaderLineUsesTheSameQuoting)
     CListCtrl list;
     list.InsertColumn(0, "Last Used");
     list.InsertColumn(1, "a,b");
-    const CListExporter exporter;
-    EXPECT_EQ(exporter.GetHeaderLine(list, '\t'), "Last Used\ta,b\n");
-    EXPECT_EQ(exporter.GetHeaderLine(list, ','), "Last Used,\"a,b\"\n");
+    EXPECT_EQ(HeaderLine(list, '\t'), "Last Used\ta,b\n");
+    EXPECT_EQ(HeaderLine(list, ','), "Last Used,\"a,b\"\n");
 }
 
 TEST(DelimitedText, CopyAllPutsTheTabTextOnTheClipboard)
@@ -224,5 +219,5 @@ TEST(DelimitedText, HeaderCaptionsStayOnOneLine)
         EXPECT_EQ(sink.GetText(), std::string(pszHeader) + "\"a\r\nb\",\r\n");
     }
     // Tab text alike.
-    EXPECT_EQ(CListExporter().GetHeaderLine(list, '\t'), "two  lines\t=cap, \n");
+    EXPECT_EQ(HeaderLine(list, '\t'), "two  lines\t=cap, \n");
 }

@@ -19,7 +19,8 @@ std::string DataFile(const std::string& strName)
 int SaveHtml(const std::string& strPath, const CListCtrl& list, CString* pError = nullptr)
 {
     CString strError;
-    const int nResult = CListExporter().SaveAsHtml(strPath, list, strError);
+    const int nResult =
+        CListExporter().SaveToFile(strPath, ESaveFormat::Html, list, CString(), strError);
     if (pError != nullptr)
         *pError = strError;
     return nResult;

@@ -242,7 +242,7 @@ TEST(HtmlLog, FailedNewReportLeavesNoFile)
     int nResult = 0;
     {
         const CFileSizeLimit limit(20000);
-        nResult = CListExporter().SaveAsHtml(path, *list, strError);
+        nResult = CListExporter().SaveToFile(path, ESaveFormat::Html, *list, CString(), strError);
     }
     EXPECT_EQ(nResult, 0);
     EXPECT_NE(strError.find("\"" + path + "\""), CString::npos) << strError;
@@ -256,14 +256,14 @@ TEST(HtmlLog, FailedAdditionPutsTheOldReportBack)
     const std::string path = dir.File("keep.html");
     const auto list = MakeList({{"a", 10}}, std::vector<std::vector<std::string>>(3, {"row"}));
     CString strError;
-    ASSERT_EQ(CListExporter().SaveAsHtml(path, *list, strError), 1);
+    ASSERT_EQ(CListExporter().SaveToFile(path, ESaveFormat::Html, *list, CString(), strError), 1);
     const std::string before = CTempDir::Read(path);
 
     const auto more = MakeList({{"a", 10}}, std::vector<std::vector<std::string>>(3000, {"more"}));
     int nResult = 0;
     {
         const CFileSizeLimit limit(before.size() + 70000);
-        nResult = CListExporter().SaveAsHtml(path, *more, strError);
+        nResult = CListExporter().SaveToFile(path, ESaveFormat::Html, *more, CString(), strError);
     }
     EXPECT_EQ(nResult, 0);
     EXPECT_NE(strError.find(path), CString::npos) << strError;

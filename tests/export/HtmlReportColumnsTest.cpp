@@ -50,12 +50,15 @@ TEST(HtmlReportColumnsTest, RowsAreAddedOnlyUnderTheCaptionsTheWriterWouldWrite)
         CTempDir dir;
         const std::string strPath = dir.File("r.html");
         CString strError;
-        ASSERT_EQ(exporter.SaveAsHtml(strPath, *MakeList(stored, {{"a", "b", "c"}}), strError), 1);
+        ASSERT_EQ(exporter.SaveToFile(strPath, ESaveFormat::Html,
+                                      *MakeList(stored, {{"a", "b", "c"}}), CString(), strError),
+                  1);
         const std::string strOld = CTempDir::Read(strPath);
 
         std::vector<std::string> row(c.columns.size(), "v");
         const auto list = MakeList(c.columns, {row, row});
-        EXPECT_EQ(exporter.SaveAsHtml(strPath, *list, strError), c.bAdded ? 1 : 0);
+        EXPECT_EQ(exporter.SaveToFile(strPath, ESaveFormat::Html, *list, CString(), strError),
+                  c.bAdded ? 1 : 0);
         const std::string strNow = CTempDir::Read(strPath);
         if (c.bAdded) {
             EXPECT_EQ(CountLine(strNow), "<!000003>");

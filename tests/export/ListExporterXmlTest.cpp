@@ -1,5 +1,6 @@
 #include "export/ListExporter.h"
 
+#include "support/ListText.h"
 #include "support/PinnedClock.h"
 #include "framework/ListCtrl.h"
 #include "framework/StringUtil.h"
@@ -57,7 +58,7 @@ TEST_F(ListExporterXmlTest, TwoRows)
 {
     CListCtrl list;
     Fill(list, {"Name", "Some Col"}, {{"a1", "b<1"}, {"a2", ""}});
-    EXPECT_EQ(m_exporter.GetXmlText(list),
+    EXPECT_EQ(XmlText(list),
               kHead +
                   "<ListData>\r\n"
                   "<Row image=\"-1\" Name=\"a1\" Some_Col=\"b&lt;1\"/>\r\n"
@@ -70,7 +71,7 @@ TEST_F(ListExporterXmlTest, ListWithoutRows)
 {
     CListCtrl list;
     Fill(list, {"Name"}, {});
-    EXPECT_EQ(m_exporter.GetXmlText(list), kHead + "<ListData/>\r\n</dataroot>\r\n");
+    EXPECT_EQ(XmlText(list), kHead + "<ListData/>\r\n</dataroot>\r\n");
 }
 
 TEST_F(ListExporterXmlTest, RowsWithoutColumns)
@@ -78,7 +79,7 @@ TEST_F(ListExporterXmlTest, RowsWithoutColumns)
     CListCtrl list;
     list.InsertItem(0, "");
     list.InsertItem(1, "");
-    EXPECT_EQ(Body(m_exporter.GetXmlText(list)),
+    EXPECT_EQ(Body(XmlText(list)),
               "<ListData>\r\n<Row/>\r\n<Row/>\r\n</ListData>\r\n</dataroot>\r\n");
 }
 
@@ -87,7 +88,7 @@ TEST_F(ListExporterXmlTest, RowsAreWrittenAsTheListShowsThem)
     CListCtrl list;
     Fill(list, {"N"}, {{"1"}, {"2"}, {"3"}});
     list.DeleteItem(1);
-    EXPECT_EQ(Body(m_exporter.GetXmlText(list)),
+    EXPECT_EQ(Body(XmlText(list)),
               "<ListData>\r\n"
               "<Row image=\"-1\" N=\"1\"/>\r\n"
               "<Row image=\"-1\" N=\"3\"/>\r\n"
@@ -100,7 +101,7 @@ TEST_F(ListExporterXmlTest, ImageIndexOfTheRow)
     list.InsertColumn(0, "N");
     list.InsertItem(0, "a", 3);
     list.InsertItem(1, "b", -7);
-    EXPECT_EQ(Body(m_exporter.GetXmlText(list)),
+    EXPECT_EQ(Body(XmlText(list)),
               "<ListData>\r\n"
               "<Row image=\"3\" N=\"a\"/>\r\n"
               "<Row image=\"-1\" N=\"b\"/>\r\n"
@@ -132,7 +133,7 @@ TEST_F(ListExporterXmlTest, TitlesThatShareANameKeepEveryValue)
     for (const CCase& c : kCases) {
         CListCtrl list;
         Fill(list, c.titles, {{"x", "y", "z"}});
-        EXPECT_EQ(Body(m_exporter.GetXmlText(list)),
+        EXPECT_EQ(Body(XmlText(list)),
                   "<ListData>\r\n" + c.strRow + "\r\n</ListData>\r\n</dataroot>\r\n")
             << c.titles[0];
     }
@@ -148,7 +149,7 @@ TEST_F(ListExporterXmlTest, CellsAreCutBlankedTrimmedAndEscaped)
           {"caf\xC3\xA9\xFF"},
           {std::string(300, 'v')},
           {std::string(254, 'v') + "\xE2\x82\xAC"}});
-    EXPECT_EQ(Body(m_exporter.GetXmlText(list)),
+    EXPECT_EQ(Body(XmlText(list)),
               "<ListData>\r\n"
               "<Row image=\"-1\" V=\"a b\"/>\r\n"
               "<Row image=\"-1\" V=\"x\"/>\r\n"
@@ -207,8 +208,9 @@ TEST_F(ListExporterXmlFileTest, FileHoldsTheTextByteForByte)
     Fill(list, {"Name", "Some Col"}, {{"a1", "b<1"}, {"a2", ""}});
     const fs::path path = m_dir / "list.xml";
     CString strError;
-    ASSERT_EQ(m_exporter.SaveAsXml(path.string(), list, strError), 1) << strError;
-    EXPECT_EQ(ReadFile(path), m_exporter.GetXmlText(list));
+    ASSERT_EQ(m_exporter.SaveToFile(path.string(), ESaveFormat::Xml, list, CString(), strError), 1)
+        << strError;
+    EXPECT_EQ(ReadFile(path), XmlText(list));
 
     // Save As routes the format key XML here.
     const fs::path other = m_dir / "other.xml";
@@ -223,14 +225,16 @@ TEST_F(ListExporterXmlFileTest, FailureNamesTheFileAndKeepsWhatWasThere)
     Fill(list, {"N"}, {{"1"}});
     const fs::path missing = m_dir / "no-such-folder" / "list.xml";
     CString strError;
-    EXPECT_EQ(m_exporter.SaveAsXml(missing.string(), list, strError), 0);
+    EXPECT_EQ(m_exporter.SaveToFile(missing.string(), ESaveFormat::Xml, list, CString(), strError),
+              0);
     EXPECT_NE(strError.find(missing.string()), std::string::npos) << strError;
     EXPECT_NE(strError.find("No such file or directory"), std::string::npos) << strError;
 
     // A folder in the way of the file: the folder stays as it was.
     const fs::path folder = m_dir / "taken.xml";
     fs::create_directory(folder);
-    EXPECT_EQ(m_exporter.SaveAsXml(folder.string(), list, strError), 0);
+    EXPECT_EQ(m_exporter.SaveToFile(folder.string(), ESaveFormat::Xml, list, CString(), strError),
+              0);
     EXPECT_NE(strError.find(folder.string()), std::string::npos) << strError;
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
@@ -299,7 +303,8 @@ TEST_F(ListExporterXmlFileTest, EveryAwkwardByteGivesWellFormedXml)
 
     const fs::path path = m_dir / "awkward.xml";
     CString strError;
-    ASSERT_EQ(m_exporter.SaveAsXml(path.string(), list, strError), 1) << strError;
+    ASSERT_EQ(m_exporter.SaveToFile(path.string(), ESaveFormat::Xml, list, CString(), strError), 1)
+        << strError;
     const auto [nStatus, strOutput] = Lint(path);
     EXPECT_EQ(nStatus, 0) << strOutput;
     EXPECT_EQ(strOutput, "");
@@ -321,7 +326,8 @@ TEST_F(ListExporterXmlFileTest, NamesFromEveryWindows1252ByteParseWithEveryReade
     Fill(list, titles, {titles});
     const fs::path path = m_dir / "names.xml";
     CString strError;
-    ASSERT_EQ(m_exporter.SaveAsXml(path.string(), list, strError), 1) << strError;
+    ASSERT_EQ(m_exporter.SaveToFile(path.string(), ESaveFormat::Xml, list, CString(), strError), 1)
+        << strError;
     const auto [nStatus, strOutput] = Lint(path);
     EXPECT_EQ(nStatus, 0) << strOutput;
     const std::string strPython = "/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as E; "

@@ -4,6 +4,7 @@
 // export. This program runs with an ODBC configuration that has no drivers.
 
 #include "support/ListBuilder.h"
+#include "support/ListText.h"
 #include "support/TempDir.h"
 #include "support/XlsFileTest.h"
 #include "engine/LineArray.h"
@@ -41,7 +42,7 @@ std::vector<std::string> Split(const std::string& strText, char chSeparator)
 std::vector<std::string> ColumnNames(const CListCtrl& list)
 {
     std::vector<std::string> names;
-    for (const std::string& strCaption : Split(CListExporter().GetHeaderLine(list, '\t'), '\t'))
+    for (const std::string& strCaption : Split(HeaderLine(list, '\t'), '\t'))
         names.push_back(COdbcExport::MakeColumnName(str::TrimRight(strCaption)));
     return names;
 }
@@ -51,7 +52,7 @@ std::vector<std::string> ColumnNames(const CListCtrl& list)
 std::string FromTabText(const CListCtrl& list)
 {
     std::vector<std::vector<std::string>> rows{ColumnNames(list)};
-    const std::string strText = CListExporter().GetTabText(list);
+    const std::string strText = TabText(list);
     for (const std::string& strLine : Split(strText.substr(0, strText.size() - 1), '\n')) {
         rows.emplace_back();
         for (const std::string& strCell : Split(strLine, '\t'))

@@ -3,8 +3,8 @@
 #include "export/XmlRowSink.h"
 
 #include "support/ListBuilder.h"
+#include "support/ListText.h"
 #include "support/PinnedClock.h"
-#include "export/ListExporter.h"
 #include "export/XmlDataFile.h"
 #include "framework/ListRows.h"
 #include "framework/Sink.h"
@@ -67,7 +67,6 @@ TEST(XmlRowSink, WritesTheBytesOfTheDocumentForRandomLists)
 {
     const CPinnedClock clock;
     std::mt19937 rng(5);
-    const CListExporter exporter;
     for (int nCase = 0; nCase < 400; ++nCase) {
         const int nColumns = static_cast<int>(rng() % 5);
         std::vector<CColumnDef> columns;
@@ -79,7 +78,7 @@ TEST(XmlRowSink, WritesTheBytesOfTheDocumentForRandomLists)
                 row.push_back(RandomText(rng, false));
         }
         const auto list = MakeList(columns, rows);
-        ASSERT_EQ(exporter.GetXmlText(*list), DocumentOf(*list)) << "case " << nCase;
+        ASSERT_EQ(XmlText(*list), DocumentOf(*list)) << "case " << nCase;
     }
 }
 

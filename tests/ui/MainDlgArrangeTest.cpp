@@ -30,9 +30,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CMainDlgFixture::SetUp());
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
-        m_dlg.m_work.SetShowDelay(0);
-        m_dlg.m_work.m_beforeJob = [this](CWorkProgress& /*progress*/) { ++m_nJobs; };
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
+        m_dlg.GetWork().SetShowDelay(0);
+        m_dlg.GetWork().m_beforeJob = [this](CWorkProgress& /*progress*/) { ++m_nJobs; };
     }
     QHeaderView* Header() { return Find<CListView>("IDC_LIST_RESULT")->horizontalHeader(); }
     QLineEdit* Filter() { return Find<QLineEdit>("IDC_EDIT_FILTER"); }
@@ -70,7 +70,7 @@ TEST_F(MainDlgArrangeTest, SortsAndFiltersOnTheWorkerGiveTheRowsOfTheDirectRoad)
                 emit Header()->sectionClicked(steps[i].nClick);
             else
                 SetFilter(steps[i].pszFilter, steps[i].nFilterColumn);
-            const std::string strRows = DumpList(m_dlg.m_listResult) +
+            const std::string strRows = DumpList(m_dlg.GetList()) +
                 std::to_string(Header()->sortIndicatorSection()) +
                 std::to_string(Header()->sortIndicatorOrder());
             if (!bApart)
@@ -87,32 +87,32 @@ TEST_F(MainDlgArrangeTest, ACancelledSortOrFilterLeavesTheListAndWhatShowsIt)
     m_dlg.GetTable().SetArrangeApartRows(0);
     emit Header()->sectionClicked(2);
     SetFilter("a", -1);
-    const std::string strRows = DumpList(m_dlg.m_listResult);
-    m_dlg.m_listResult.SetSelectedItem(1);
+    const std::string strRows = DumpList(m_dlg.GetList());
+    m_dlg.GetList().SetSelectedItem(1);
     // Held until cancelled.
-    m_dlg.m_work.m_beforeJob = [](CWorkProgress& progress) {
+    m_dlg.GetWork().m_beforeJob = [](CWorkProgress& progress) {
         while (!progress.IsCancelled())
             std::this_thread::yield();
     };
-    m_dlg.m_work.m_onShown = [this] { m_dlg.m_work.Cancel(); };
+    m_dlg.GetWork().m_onShown = [this] { m_dlg.GetWork().Cancel(); };
 
     emit Header()->sectionClicked(1);
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), strRows);
-    EXPECT_EQ(m_dlg.m_listResult.GetNextSelectedItem(), 1);
+    EXPECT_EQ(DumpList(m_dlg.GetList()), strRows);
+    EXPECT_EQ(m_dlg.GetList().GetNextSelectedItem(), 1);
     EXPECT_EQ(Header()->sortIndicatorSection(), 2);
     emit Header()->sectionClicked(2); // would be descending
     EXPECT_EQ(Header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
     SetFilter("an", 1);
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), strRows);
+    EXPECT_EQ(DumpList(m_dlg.GetList()), strRows);
     EXPECT_EQ(Filter()->text(), "a");
     EXPECT_EQ(Find<QComboBox>("IDC_COMBO_FILTER_COLUMN")->currentIndex(), 0);
-    EXPECT_EQ(m_dlg.m_listResult.GetArrangement().strFilter, "a");
+    EXPECT_EQ(m_dlg.GetList().GetArrangement().strFilter, "a");
 
     // Once the work goes through, the click sorts as it would have.
-    m_dlg.m_work.m_beforeJob = nullptr;
-    m_dlg.m_work.m_onShown = nullptr;
+    m_dlg.GetWork().m_beforeJob = nullptr;
+    m_dlg.GetWork().m_onShown = nullptr;
     emit Header()->sectionClicked(2);
     EXPECT_EQ(Header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_NE(DumpList(m_dlg.m_listResult), strRows);
+    EXPECT_NE(DumpList(m_dlg.GetList()), strRows);
 }

@@ -72,7 +72,7 @@ protected:
     void Parse()
     {
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
     }
     std::vector<std::string> RecentItems()
     {
@@ -112,10 +112,10 @@ TEST_F(MainDlgDocumentTest, SaveTemplateWritesATextFileThatLoadsBackAsTheBoxShow
     // The file is the loaded template now, as Load Template would read it.
     CString strReloaded;
     ASSERT_TRUE(CLineArray::LoadJoined(m_dir.File("t.txt"), "\r\n", strReloaded));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, strReloaded);
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), strReloaded);
     EXPECT_EQ(strReloaded, TemplateBox()->GetText() + "\r\n");
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(DumpList(m_dlg.m_listResult).substr(0, 14), "site|user|mail");
+    EXPECT_EQ(DumpList(m_dlg.GetList()).substr(0, 14), "site|user|mail");
     // Parse Data puts the boxes' texts back: the edited box keeps its
     // cursor and its undo steps.
     EXPECT_TRUE(TemplateBox()->textCursor().atEnd());
@@ -126,7 +126,7 @@ TEST_F(MainDlgDocumentTest, SaveTemplateWritesATextFileThatLoadsBackAsTheBoxShow
     m_dlg.SendCommand(ID_FILE_SAVETEMPLATE);
     EXPECT_EQ(CTempDir::Read(m_dir.File("t.txt")),
               "Site: <$$site$$>\nUser: <$$user$$>\nMail: <$$mail$$>");
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, TemplateBox()->GetText());
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), TemplateBox()->GetText());
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(MainDlgDocumentTest, TheSampleAndSaveTemplateAsAskForAFileAndAFailureChan
     EXPECT_EQ(Title(), "mine.txt - Korvane");
     EXPECT_EQ(Find<QLineEdit>("IDC_EDIT_TEMPLATE_PATH")->text().toStdString(),
               m_dir.File("mine.txt"));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplateFile, m_dir.File("mine.txt"));
+    EXPECT_EQ(m_dlg.GetLoadedTemplateFile(), m_dir.File("mine.txt"));
 
     // Save Template As always asks; one that cannot write says what and why
     // and leaves the template's file as it was.
@@ -179,7 +179,7 @@ TEST_F(MainDlgDocumentTest, TheSampleAndSaveTemplateAsAskForAFileAndAFailureChan
         << m_fake.messageBox.m_shown[0].strText;
     EXPECT_EQ(Title(), "*mine.txt - Korvane");
     EXPECT_EQ(m_dlg.GetDocuments()->Template().GetFile(), m_dir.File("mine.txt"));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplateFile, m_dir.File("mine.txt"));
+    EXPECT_EQ(m_dlg.GetLoadedTemplateFile(), m_dir.File("mine.txt"));
 }
 
 TEST_F(MainDlgDocumentTest, RecentFilesAreKeptNewestFirstAndOpenAgain)
@@ -213,8 +213,8 @@ TEST_F(MainDlgDocumentTest, RecentFilesAreKeptNewestFirstAndOpenAgain)
         other.close();
     }
     ChooseRecent(2);
-    EXPECT_EQ(m_dlg.m_strTemplatePath, m_dir.File("f9.txt"));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, "Id: <$$id$$>\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetTemplatePath(), m_dir.File("f9.txt"));
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), "Id: <$$id$$>\r\n\r\n");
     EXPECT_EQ(Title(), "f9.txt - Korvane");
     EXPECT_EQ(RecentItems()[0], "&1 f9.txt (template)" + strIn);
 
@@ -225,7 +225,7 @@ TEST_F(MainDlgDocumentTest, RecentFilesAreKeptNewestFirstAndOpenAgain)
     EXPECT_NE(m_fake.messageBox.m_shown[0].strText.find(m_dir.File("f8.txt")), std::string::npos);
     EXPECT_EQ(RecentItems().size(), 7u);
     EXPECT_EQ(RecentItems()[2], "&3 f7.txt (template)" + strIn);
-    EXPECT_EQ(m_dlg.m_strDataPath, m_dir.File("f4.txt"));
+    EXPECT_EQ(m_dlg.GetDataPath(), m_dir.File("f4.txt"));
 }
 
 TEST_F(MainDlgDocumentTest, ClosingAsksBeforeEditsOfTheTemplateAreLost)
@@ -277,15 +277,15 @@ TEST_F(MainDlgDocumentTest, ParseAndLoadDataAskBeforeRowsThatWereNotKept)
     for (const auto& [pszCommand, run] : commands) {
         SCOPED_TRACE(pszCommand);
         Parse();
-        m_dlg.m_listResult.SetSelectedItem(0);
+        m_dlg.GetList().SetSelectedItem(0);
         m_dlg.SendCommand(ID_FILE_DELETEROW);
         m_fake.messageBox.m_questions.clear();
         m_fake.messageBox.m_answers = {false};
         run();
         ASSERT_EQ(m_fake.messageBox.m_questions.size(), 1u);
         EXPECT_EQ(m_fake.messageBox.m_questions[0], "Discard the 6 rows of the result list?");
-        EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 6);
-        EXPECT_EQ(m_dlg.m_strDataPath, kSamples + "login_to_url.txt");
+        EXPECT_EQ(m_dlg.GetList().GetItemCount(), 6);
+        EXPECT_EQ(m_dlg.GetDataPath(), kSamples + "login_to_url.txt");
         m_fake.fileDialog.m_answers.clear();
     }
     // Rows that were kept go without a question.
@@ -294,7 +294,7 @@ TEST_F(MainDlgDocumentTest, ParseAndLoadDataAskBeforeRowsThatWereNotKept)
     m_fake.messageBox.m_questions.clear();
     Load(ID_FILE_LOADDATA, strData);
     EXPECT_TRUE(m_fake.messageBox.m_questions.empty());
-    EXPECT_EQ(m_dlg.m_strDataPath, strData);
+    EXPECT_EQ(m_dlg.GetDataPath(), strData);
 }
 
 TEST_F(MainDlgDocumentTest, EscapeInABoxOrHeldDownLeavesTheWindowAlone)
@@ -345,13 +345,13 @@ TEST_F(MainDlgDocumentTest, TabFollowsTheLayoutAndCtrlRParses)
     EXPECT_EQ(order, expected);
 
     QTest::keyClick(Find<QWidget>("IDC_EDIT_START_TAG"), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 7);
 }
 
 TEST_F(MainDlgDocumentTest, TheStatusLineSaysWhenTheInputsChangedAfterTheRun)
 {
     const auto IsStale = [this] {
-        const CString strText = m_dlg.m_status.GetText();
+        const CString strText = m_dlg.GetStatus().GetText();
         return strText.find(CParseStatus::kStaleNote) != CString::npos;
     };
     QWidget* pGoTo = Find<QWidget>("IDC_BUTTON_GOTO_LINE");
@@ -360,7 +360,7 @@ TEST_F(MainDlgDocumentTest, TheStatusLineSaysWhenTheInputsChangedAfterTheRun)
     Find<CMultiLineEdit>("IDC_EDIT_DATA")->SetText("Id: 1\r\nxx\r\n");
     TemplateBox()->SetText("Id: <$$id$$>\r\n");
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_FALSE(IsStale()) << m_dlg.m_status.GetText();
+    EXPECT_FALSE(IsStale()) << m_dlg.GetStatus().GetText();
     EXPECT_TRUE(pGoTo->isVisible());
 
     const std::pair<const char*, std::function<void()>> changes[] = {
@@ -375,9 +375,9 @@ TEST_F(MainDlgDocumentTest, TheStatusLineSaysWhenTheInputsChangedAfterTheRun)
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
         ASSERT_FALSE(IsStale());
         change();
-        EXPECT_TRUE(IsStale()) << m_dlg.m_status.GetText();
-        EXPECT_EQ(m_dlg.m_status.GetText().rfind(CParseStatus::kStaleNote),
-                  m_dlg.m_status.GetText().size() - strlen(CParseStatus::kStaleNote));
+        EXPECT_TRUE(IsStale()) << m_dlg.GetStatus().GetText();
+        EXPECT_EQ(m_dlg.GetStatus().GetText().rfind(CParseStatus::kStaleNote),
+                  m_dlg.GetStatus().GetText().size() - strlen(CParseStatus::kStaleNote));
     }
 
     // Other data: the fault's line is no line of it.

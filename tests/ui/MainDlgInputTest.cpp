@@ -46,7 +46,7 @@ protected:
     void Parse()
     {
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
     }
     void SelectRow(int nRow)
     {
@@ -304,19 +304,19 @@ TEST_F(MainDlgInputTest, AFileDroppedOnAGroupLoadsAsLoadTemplateOrLoadDataWould)
     const std::string strData = dir.Write("d", "A: 1\nA: 2\n");
     QWidget* pTemplateEdit = Find<CMultiLineEdit>("IDC_EDIT_TEMPLATE")->viewport();
     EXPECT_TRUE(DropFile(pTemplateEdit, QPoint(20, 20), strTemplate));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, "A: <$$a$$>\r\n\r\n");
-    EXPECT_EQ(m_dlg.m_strTemplatePath, strTemplate);
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), "A: <$$a$$>\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetTemplatePath(), strTemplate);
     EXPECT_EQ(Find<QLineEdit>("IDC_EDIT_TEMPLATE_PATH")->text().toStdString(), strTemplate);
 
     // On the data path box, and on the group's bare frame next to its check box.
     EXPECT_TRUE(DropFile(Find<QLineEdit>("IDC_EDIT_DATA_PATH"), QPoint(5, 5), strData));
-    EXPECT_EQ(m_dlg.m_strLoadedData, "A: 1\r\nA: 2\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetLoadedData(), "A: 1\r\nA: 2\r\n\r\n");
     const QRect check = m_dlg.GetDlgItem(IDC_CHECK_PARSE_FROM_EDIT)->geometry();
     const std::string strData2 = dir.Write("d2.txt", "A: 3\n");
     EXPECT_TRUE(DropFile(m_dlg.GetClient(), check.topRight() + QPoint(20, 5), strData2));
-    EXPECT_EQ(m_dlg.m_strDataPath, strData2);
+    EXPECT_EQ(m_dlg.GetDataPath(), strData2);
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 1);
 
     // Outside the two groups a file is not taken.
     const QRect list = View()->geometry();
@@ -331,6 +331,6 @@ TEST_F(MainDlgInputTest, AFileDroppedOnAGroupLoadsAsLoadTemplateOrLoadDataWould)
     ASSERT_EQ(m_fake.messageBox.m_shown.size(), 2u);
     EXPECT_EQ(m_fake.messageBox.m_shown[1].strText, m_fake.messageBox.m_shown[0].strText);
     EXPECT_EQ(m_fake.messageBox.m_shown[1].icon, EMessageIcon::Exclamation);
-    EXPECT_EQ(m_dlg.m_strDataPath, strData2);
-    EXPECT_EQ(m_dlg.m_strLoadedData, "A: 3\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetDataPath(), strData2);
+    EXPECT_EQ(m_dlg.GetLoadedData(), "A: 3\r\n\r\n");
 }

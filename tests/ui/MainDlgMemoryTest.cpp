@@ -5,6 +5,7 @@
 #include "ui/MainDlg.h"
 
 #include "MainDlgFixture.h"
+#include "support/ListText.h"
 #include "support/TempDir.h"
 #include "framework/qt/ElidedLabel.h"
 #include "framework/qt/MultiLineEdit.h"
@@ -25,7 +26,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CMainDlgFixture::SetUp());
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
     }
     void SaveAs(const std::string& strPath, int nFilterIndex = 1)
     {
@@ -109,8 +110,7 @@ TEST_F(MainDlgMemoryTest, SaveColumnCaptionsAndTheFolderSavedToLast)
     SaveAs(m_dir.File("captions.txt"));
     for (const char* pszExt : {"csv", "txt"}) {
         // The caption line, with its line feed written as CR LF.
-        CString strHeader =
-            m_dlg.m_exporter.GetHeaderLine(m_dlg.m_listResult, pszExt[0] == 'c' ? ',' : '\t');
+        CString strHeader = HeaderLine(m_dlg.GetList(), pszExt[0] == 'c' ? ',' : '\t');
         strHeader.insert(strHeader.size() - 1, "\r");
         EXPECT_EQ(CTempDir::Read(m_dir.File(std::string("captions.") + pszExt)),
                   strHeader + CTempDir::Read(m_dir.File(std::string("sub/plain.") + pszExt)));
@@ -145,11 +145,11 @@ TEST_F(MainDlgMemoryTest, ALargeDataFileIsHeldOnceAndParsedWhole)
 
     // The box and its member hold the first lines only, read-only.
     auto* pBox = Find<CMultiLineEdit>("IDC_EDIT_DATA");
-    const CString& strLoaded = m_dlg.m_strLoadedData;
+    const CString& strLoaded = m_dlg.GetLoadedData();
     ASSERT_GT(strLoaded.size(), CMultiLineEdit::kLargeText);
-    EXPECT_LE(m_dlg.m_strDataText.size(), CMultiLineEdit::kShownPart);
-    EXPECT_EQ(strLoaded.compare(0, m_dlg.m_strDataText.size(), m_dlg.m_strDataText), 0);
-    EXPECT_EQ(m_dlg.m_strDataText.back(), '\n');
+    EXPECT_LE(m_dlg.GetDataText().size(), CMultiLineEdit::kShownPart);
+    EXPECT_EQ(strLoaded.compare(0, m_dlg.GetDataText().size(), m_dlg.GetDataText()), 0);
+    EXPECT_EQ(m_dlg.GetDataText().back(), '\n');
     EXPECT_TRUE(pBox->IsShowingStartOnly());
     EXPECT_TRUE(pBox->isReadOnly());
 
@@ -158,15 +158,15 @@ TEST_F(MainDlgMemoryTest, ALargeDataFileIsHeldOnceAndParsedWhole)
     for (const bool bBoxes : {false, true}) {
         Find<QCheckBox>("IDC_CHECK_PARSE_FROM_EDIT")->setChecked(bBoxes);
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), nRecords);
+        EXPECT_EQ(m_dlg.GetList().GetItemCount(), nRecords);
         const std::string strStatus = Find<CElidedLabel>("IDC_STATUS_TEXT")->text().toStdString();
         EXPECT_EQ(strStatus.find("not the edited boxes"), std::string::npos) << strStatus;
-        EXPECT_LE(m_dlg.m_strDataText.size(), CMultiLineEdit::kShownPart);
+        EXPECT_LE(m_dlg.GetDataText().size(), CMultiLineEdit::kShownPart);
     }
 
     // Once the box holds another text, that text is parsed.
     pBox->setPlainText(QStringLiteral("Site: a\nLogin: b\n"));
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 1);
     EXPECT_FALSE(pBox->IsShowingStartOnly());
 }

@@ -98,7 +98,7 @@ TEST_F(MainDlgReportTest, TheStatusLineTellsWhatAGoodParseDid)
               "\"used: 1\". Parse > Skip Lines That Do Not Fit skips such lines and keeps "
               "whole records.");
     EXPECT_TRUE(GoTo()->isVisibleTo(&m_dlg));
-    EXPECT_EQ(m_dlg.m_status.GetFaultLine(), 2u);
+    EXPECT_EQ(m_dlg.GetStatus().GetFaultLine(), 2u);
 }
 
 TEST_F(MainDlgReportTest, AStopIsShownAndItsLineFoundInTheDataBox)
@@ -110,7 +110,7 @@ TEST_F(MainDlgReportTest, AStopIsShownAndItsLineFoundInTheDataBox)
               "Stopped at line 6 of the data after 1 record: the template's line 6 "
               "expects \"------------------------------\", the data has "
               "\"----------------------------------------\".");
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 1);
     ASSERT_TRUE(GoTo()->isVisibleTo(&m_dlg));
     // The line and its button share the row under the list, at any width.
     for (const int nWidth : {m_dlg.GetClient()->width(), m_dlg.GetClient()->minimumWidth()}) {
@@ -160,8 +160,8 @@ TEST_F(MainDlgReportTest, EditedBoxesThatWereNotParsedAreNamed)
 TEST_F(MainDlgReportTest, ThePreviewMarksEachValueAndTheStopAndLeavesTheListAlone)
 {
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    const std::string strList = DumpList(m_dlg.m_listResult);
-    const CString strLoaded = m_dlg.m_strLoadedData;
+    const std::string strList = DumpList(m_dlg.GetList());
+    const CString strLoaded = m_dlg.GetLoadedData();
 
     // The values are counted in the box's characters: "é" is one.
     Edit("IDC_EDIT_TEMPLATE")->setPlainText("Név: <$$n$$>\nTel: <$$t$$>\n--");
@@ -188,10 +188,10 @@ TEST_F(MainDlgReportTest, ThePreviewMarksEachValueAndTheStopAndLeavesTheListAlon
     EXPECT_TRUE(MarkedTexts().empty());
 
     // The list, its columns and the members are as Parse Data left them.
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), strList);
-    EXPECT_EQ(m_dlg.m_strLoadedData, strLoaded);
-    EXPECT_EQ(m_dlg.m_strStartTag, "<$$");
-    EXPECT_EQ(m_dlg.m_strTemplateText.substr(0, 5), "Site:");
+    EXPECT_EQ(DumpList(m_dlg.GetList()), strList);
+    EXPECT_EQ(m_dlg.GetLoadedData(), strLoaded);
+    EXPECT_EQ(m_dlg.GetStartTag(), "<$$");
+    EXPECT_EQ(m_dlg.GetTemplateText().substr(0, 5), "Site:");
 }
 
 TEST_F(MainDlgReportTest, ThePreviewCanBeSwitchedOff)
@@ -216,8 +216,7 @@ TEST_F(MainDlgReportTest, ALargeTextIsPreviewedOnItsFirstLines)
     CString strData;
     while (strData.size() <= CMultiLineEdit::kLargeText)
         strData += "A: 1234567890\r\n";
-    m_dlg.m_strDataText = strData;
-    m_dlg.UpdateData(false);
+    Edit("IDC_EDIT_DATA")->SetText(strData);
     ASSERT_TRUE(Edit("IDC_EDIT_DATA")->IsShowingPart());
     Edit("IDC_EDIT_TEMPLATE")->setPlainText("A: <$$a$$>");
     WaitForPreview();
@@ -247,7 +246,7 @@ TEST_F(MainDlgReportTest, SkipLinesFromTheCheckBoxOrTheParseMenuGivesWholeRecord
     Edit("IDC_EDIT_DATA")->setPlainText(kRecordData);
     Find<QLineEdit>("IDC_EDIT_JOIN")->setText("; ");
     m_dlg.GetMenuBar()->findChild<QAction*>("ID_PARSE_PARSEDATA")->trigger();
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), "id|v\n1|a; b\n3|\n");
+    EXPECT_EQ(DumpList(m_dlg.GetList()), "id|v\n1|a; b\n3|\n");
     EXPECT_EQ(Status(),
               "2 records from the data box; 1 line skipped; 1 record dropped, the first at "
               "lines 6-7: line 8 does not fit template line 3.");
@@ -258,7 +257,7 @@ TEST_F(MainDlgReportTest, SkipLinesFromTheCheckBoxOrTheParseMenuGivesWholeRecord
     // A template that record mode cannot read: its line and why, no rows.
     Edit("IDC_EDIT_TEMPLATE")->setPlainText("<$$|$$>BEGIN <$$id$$>");
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 0);
     EXPECT_EQ(Status(),
               "No records from the data box: template line 1 cannot be read by records: the "
               "first line cannot be an alternative (<$$|$$>): no line stands above it.");

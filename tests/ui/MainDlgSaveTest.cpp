@@ -29,7 +29,7 @@ protected:
             m_dir.Write("template.txt", CTempDir::Read(kSamples + "login_to_url_template.txt")));
         m_dlg.SendCommand(ID_FILE_LOADTEMPLATE);
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
     }
     void SaveAs(const std::string& strPath)
     {
@@ -60,7 +60,7 @@ TEST_F(MainDlgSaveTest, TheLoadedDataFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(m_fake.messageBox.m_questions[0],
               "\"link.txt\" is the loaded data file. Replace it with the table?");
     EXPECT_EQ(CTempDir::Read(m_dir.File("data.txt")), m_strData);
-    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    EXPECT_TRUE(m_dlg.HasUnsavedRows());
 
     // So is a path through "..": Yes replaces it with the table.
     std::filesystem::create_directory(m_dir.File("sub"));
@@ -69,7 +69,7 @@ TEST_F(MainDlgSaveTest, TheLoadedDataFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(m_fake.messageBox.m_questions.size(), 2u);
     const std::string strTable = CTempDir::Read(m_dir.File("data.txt"));
     EXPECT_EQ(strTable.substr(0, 39), "https://mail.northwind-traders.com/owa/");
-    EXPECT_FALSE(m_dlg.m_bRowsUnsaved);
+    EXPECT_FALSE(m_dlg.HasUnsavedRows());
 
     // The loaded template is kept alike; any other file is not asked about.
     m_fake.messageBox.m_answers = {false};
@@ -103,10 +103,10 @@ TEST_F(MainDlgSaveTest, AReportGetsTheRowsAddedOrIsReplacedAsTheUserChooses)
 
     const std::string strBefore = CTempDir::Read(strReport);
     m_fake.messageBox.m_choices = {EAddOrReplace::Cancel};
-    m_dlg.m_bRowsUnsaved = true;
+    m_dlg.SetRowsUnsaved(true);
     SaveAs(strReport);
     EXPECT_EQ(CTempDir::Read(strReport), strBefore);
-    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    EXPECT_TRUE(m_dlg.HasUnsavedRows());
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 
     // A page this program did not write: the one question is whether to
@@ -123,7 +123,7 @@ TEST_F(MainDlgSaveTest, FormulasAreSavedAsTextWhileTheMenuItemIsTicked)
 {
     // A cell a spreadsheet would run; the clipboard's text is not a file and
     // keeps it as it is.
-    m_dlg.m_listResult.SetItemText(0, 1, "=1+1");
+    m_dlg.GetList().SetItemText(0, 1, "=1+1");
     ASSERT_TRUE(m_dlg.IsMenuItemChecked(ID_FILE_FORMULASASTEXT));
     m_dlg.SendCommand(ID_FILE_COPYALL);
     EXPECT_NE(m_fake.clipboard.m_strText.find("\t=1+1\t"), std::string::npos);
@@ -149,7 +149,7 @@ TEST_F(MainDlgSaveTest, AReportThatWouldLoseTextIsReplacedOnlyWhenTheUserAgrees)
     m_dir.Write("r.html", strNoted);
 
     m_fake.messageBox.m_answers = {false};
-    m_dlg.m_bRowsUnsaved = true;
+    m_dlg.SetRowsUnsaved(true);
     SaveAs(strReport);
     ASSERT_EQ(m_fake.messageBox.m_questions.size(), 1u);
     EXPECT_EQ(m_fake.messageBox.m_questions[0],
@@ -157,7 +157,7 @@ TEST_F(MainDlgSaveTest, AReportThatWouldLoseTextIsReplacedOnlyWhenTheUserAgrees)
               "a report does (text follows the end of the report, or the end is missing). Replace "
               "it with a new report?");
     EXPECT_EQ(CTempDir::Read(strReport), strNoted);
-    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    EXPECT_TRUE(m_dlg.HasUnsavedRows());
     EXPECT_TRUE(m_fake.messageBox.m_shown.empty());
 
     m_fake.messageBox.m_answers = {true};
@@ -165,5 +165,5 @@ TEST_F(MainDlgSaveTest, AReportThatWouldLoseTextIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(m_fake.messageBox.m_questions.size(), 2u);
     EXPECT_EQ(CountLine(strReport), "<!000007>");
     EXPECT_EQ(CTempDir::Read(strReport).find("Checked"), std::string::npos);
-    EXPECT_FALSE(m_dlg.m_bRowsUnsaved);
+    EXPECT_FALSE(m_dlg.HasUnsavedRows());
 }

@@ -34,16 +34,16 @@ protected:
         m_dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
         m_dlg.SendCommand(IDC_BUTTON_PARSE);
-        ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
-        m_strParsed = DumpRows(m_dlg.m_listResult);
+        ASSERT_EQ(m_dlg.GetList().GetItemCount(), 7);
+        m_strParsed = DumpRows(m_dlg.GetList());
     }
     CListView* View() { return Find<CListView>("IDC_LIST_RESULT"); }
     QLineEdit* Filter() { return Find<QLineEdit>("IDC_EDIT_FILTER"); }
     std::vector<std::string> Column(int nColumn)
     {
         std::vector<std::string> cells;
-        for (int i = 0; i < m_dlg.m_listResult.GetItemCount(); ++i)
-            cells.push_back(m_dlg.m_listResult.GetItemText(i, nColumn));
+        for (int i = 0; i < m_dlg.GetList().GetItemCount(); ++i)
+            cells.push_back(m_dlg.GetList().GetItemText(i, nColumn));
         return cells;
     }
     void ClickRow(int nRow, Qt::KeyboardModifiers modifiers = {})
@@ -66,7 +66,7 @@ protected:
         Filter()->selectAll();
         QTest::keyClicks(Filter(), QString::fromUtf8(pszText));
     }
-    std::string Status() { return m_dlg.m_status.GetText(); }
+    std::string Status() { return m_dlg.GetStatus().GetText(); }
 
     std::string m_strParsed;
 };
@@ -89,7 +89,7 @@ TEST_F(MainDlgTableTest, ACaptionClickSortsAscendingThenDescendingThenAsParsed)
     EXPECT_EQ(pHeader->sortIndicatorOrder(), Qt::DescendingOrder);
 
     ClickCaption(1);
-    EXPECT_EQ(DumpRows(m_dlg.m_listResult), m_strParsed);
+    EXPECT_EQ(DumpRows(m_dlg.GetList()), m_strParsed);
     EXPECT_EQ(pHeader->sortIndicatorSection(), -1);
 
     // The sort holds for the rows of the next parse.
@@ -101,8 +101,8 @@ TEST_F(MainDlgTableTest, ACaptionClickSortsAscendingThenDescendingThenAsParsed)
 TEST_F(MainDlgTableTest, TheFilterShowsMatchingRowsAfterAPauseAndSaysHowMany)
 {
     TypeFilter("FULLER");
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 7); // not yet: typing goes on
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dlg.m_listResult.GetItemCount() == 2; }));
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 7); // not yet: typing goes on
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dlg.GetList().GetItemCount() == 2; }));
     EXPECT_EQ(Status().substr(0, 21), "Showing 2 of 7 rows. ");
 
     // The column chosen: no password holds it; the choices follow the captions.
@@ -111,15 +111,15 @@ TEST_F(MainDlgTableTest, TheFilterShowsMatchingRowsAfterAPauseAndSaysHowMany)
     EXPECT_EQ(pColumn->itemText(0), "All Columns");
     pColumn->setCurrentIndex(3);
     EXPECT_EQ(pColumn->currentText(), "Password");
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 0);
     pColumn->setCurrentIndex(0);
 
     // Enter applies it at once; an empty box shows every row.
     TypeFilter("azurefield");
     QTest::keyClick(Filter(), Qt::Key_Return);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemText(0, 1), "andrew.fuller");
+    EXPECT_EQ(m_dlg.GetList().GetItemText(0, 1), "andrew.fuller");
     Filter()->clear();
-    EXPECT_EQ(DumpRows(m_dlg.m_listResult), m_strParsed);
+    EXPECT_EQ(DumpRows(m_dlg.GetList()), m_strParsed);
     EXPECT_EQ(Status().find("Showing"), std::string::npos);
 }
 
@@ -128,32 +128,32 @@ TEST_F(MainDlgTableTest, SelectedRowsAreCopiedDeletedAndBroughtBackByTheKeys)
     CListView* pView = View();
     ClickRow(1);
     ClickRow(3, Qt::ControlModifier);
-    EXPECT_EQ(m_dlg.m_listResult.GetSelectedCount(), 2);
+    EXPECT_EQ(m_dlg.GetList().GetSelectedCount(), 2);
     QTest::keyClick(pView, Qt::Key_C, Qt::ControlModifier);
     const std::string strCopied = m_fake.clipboard.m_strText;
     EXPECT_EQ(std::count(strCopied.begin(), strCopied.end(), '\n'), 1);
-    EXPECT_EQ(strCopied.substr(0, strCopied.find('\t')), m_dlg.m_listResult.GetItemText(1, 0));
+    EXPECT_EQ(strCopied.substr(0, strCopied.find('\t')), m_dlg.GetList().GetItemText(1, 0));
 
     QTest::keyClick(pView, Qt::Key_Delete);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 5);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 5);
     // Ctrl+Z in a text box is the box's own.
     auto* pTemplate = Find<QWidget>("IDC_EDIT_TEMPLATE");
     pTemplate->setFocus();
     QTest::keyClick(pTemplate, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 5);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 5);
     pView->setFocus();
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(DumpRows(m_dlg.m_listResult), m_strParsed);
-    EXPECT_EQ(m_dlg.m_listResult.GetSelectedCount(), 2);
+    EXPECT_EQ(DumpRows(m_dlg.GetList()), m_strParsed);
+    EXPECT_EQ(m_dlg.GetList().GetSelectedCount(), 2);
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 5);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 5);
 
     QTest::keyClick(pView, Qt::Key_A, Qt::ControlModifier);
     m_dlg.SendCommand(ID_FILE_DELETEROW);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 0);
     m_dlg.SendCommand(ID_FILE_UNDODELETE);
     m_dlg.SendCommand(ID_FILE_UNDODELETE);
-    EXPECT_EQ(DumpRows(m_dlg.m_listResult), m_strParsed);
+    EXPECT_EQ(DumpRows(m_dlg.GetList()), m_strParsed);
     EXPECT_EQ(pView->selectionModel()->selectedRows().size(), 2);
 
     // A new parse forgets what was deleted.
@@ -162,7 +162,7 @@ TEST_F(MainDlgTableTest, SelectedRowsAreCopiedDeletedAndBroughtBackByTheKeys)
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
     m_dlg.SendCommand(ID_FILE_DELETELISTCONTENT);
     m_dlg.SendCommand(ID_FILE_UNDODELETE);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 0);
 }
 
 TEST_F(MainDlgTableTest, ColumnsFitTheirContentAndTabLeavesTheList)
@@ -181,7 +181,7 @@ TEST_F(MainDlgTableTest, ColumnsFitTheirContentAndTabLeavesTheList)
     pView->setFocus();
     ClickRow(2);
     QTest::keyClick(pView, Qt::Key_Down);
-    EXPECT_EQ(m_dlg.m_listResult.GetNextSelectedItem(-1), 3);
+    EXPECT_EQ(m_dlg.GetList().GetNextSelectedItem(-1), 3);
     QTest::keyClick(pView, Qt::Key_Tab);
     EXPECT_FALSE(pView->hasFocus());
 }
@@ -216,7 +216,7 @@ TEST_F(MainDlgTableTest, RowsAFilterHidesAreAskedAboutAndNotTakenAsSaved)
     // runs no parse): the rows are still asked about, all 7.
     TypeFilter("no such text");
     QTest::keyClick(Filter(), Qt::Key_Return);
-    ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    ASSERT_EQ(m_dlg.GetList().GetItemCount(), 0);
     m_fake.messageBox.m_answers = {false};
     m_dlg.SendCommand(ID_PARSE_PARSEDATA);
     ASSERT_EQ(m_fake.messageBox.m_questions.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(MainDlgTableTest, RowsAFilterHidesAreAskedAboutAndNotTakenAsSaved)
     m_dlg.SendCommand(ID_FILE_SAVEAS);
     const std::string strSaved = CTempDir::Read(dir.File("rows.csv"));
     EXPECT_EQ(std::count(strSaved.begin(), strSaved.end(), '\n'), 2);
-    EXPECT_TRUE(m_dlg.m_bRowsUnsaved);
+    EXPECT_TRUE(m_dlg.HasUnsavedRows());
     Find<QPlainTextEdit>("IDC_EDIT_TEMPLATE")->appendPlainText(QStringLiteral("x"));
     EXPECT_EQ(Status().substr(0, 18), "Saved 2 of 7 rows ");
     EXPECT_NE(Status().find(CParseStatus::kStaleNote), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(MainDlgTableTest, RowsAFilterHidesAreAskedAboutAndNotTakenAsSaved)
     // Agreed to at Load Data, the question is not put again by Parse Data.
     m_fake.messageBox.m_questions.clear();
     m_fake.messageBox.m_answers = {true};
-    m_fake.fileDialog.Answer(m_dlg.m_strDataPath);
+    m_fake.fileDialog.Answer(m_dlg.GetDataPath());
     m_dlg.SendCommand(ID_FILE_LOADDATA);
     m_dlg.SendCommand(ID_PARSE_PARSEDATA);
     EXPECT_EQ(m_fake.messageBox.m_questions.size(), 1u);

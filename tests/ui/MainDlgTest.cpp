@@ -61,8 +61,8 @@ TEST_F(MainDlgTest, StartUpShowsDefaultsPathsAndSamples)
     EXPECT_EQ(Line("IDC_EDIT_DATA_PATH")->text().toStdString(), kSamples + "login_to_url.txt");
     EXPECT_TRUE(Edit("IDC_EDIT_TEMPLATE")->toPlainText().startsWith("Site:"));
     EXPECT_TRUE(Edit("IDC_EDIT_DATA")->toPlainText().contains("northwind-traders"));
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate.substr(m_dlg.m_strLoadedTemplate.size() - 5), "-\r\n\r\n");
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), "Fields After Parsing\n");
+    EXPECT_EQ(m_dlg.GetLoadedTemplate().substr(m_dlg.GetLoadedTemplate().size() - 5), "-\r\n\r\n");
+    EXPECT_EQ(DumpList(m_dlg.GetList()), "Fields After Parsing\n");
     EXPECT_EQ(View()->horizontalHeader()->sectionSize(0), 530);
     EXPECT_EQ(m_dlg.windowTitle(), "Korvane");
     EXPECT_TRUE(View()->showGrid());
@@ -107,11 +107,11 @@ TEST_F(MainDlgTest, ParseDataFillsColumnsAndRowsAndKeepsColumnsTheSecondTime)
     EXPECT_EQ(pView->model()->headerData(3, Qt::Horizontal).toString(), "Last Used");
     EXPECT_EQ(pView->model()->rowCount(), 7);
     EXPECT_EQ(pView->model()->index(1, 1).data().toString(), "andrew.fuller");
-    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), m_dlg.m_listResult.GetColumnWidth(2));
+    EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), m_dlg.GetList().GetColumnWidth(2));
 
     // The user widens a column; a second run with the same template keeps it.
     pView->horizontalHeader()->resizeSection(2, 200);
-    EXPECT_EQ(m_dlg.m_listResult.GetColumnWidth(2), 200);
+    EXPECT_EQ(m_dlg.GetList().GetColumnWidth(2), 200);
     QTest::mouseClick(Find<QPushButton>("IDC_BUTTON_PARSE"), Qt::LeftButton);
     EXPECT_EQ(pView->horizontalHeader()->sectionSize(2), 200);
     EXPECT_EQ(pView->model()->rowCount(), 7);
@@ -123,13 +123,13 @@ TEST_F(MainDlgTest, TheCheckBoxSwitchesBothTexts)
     Edit("IDC_EDIT_DATA")->setPlainText("1 2\n3 4");
     // Switch off: the typed texts have no effect.
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(m_dlg.m_listResult.GetColumnCount(), 5);
+    EXPECT_EQ(m_dlg.GetList().GetColumnCount(), 5);
 
     Find<QCheckBox>("IDC_CHECK_PARSE_FROM_EDIT")->setChecked(true);
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), "a|b\n1|2\n3|4\n");
-    EXPECT_EQ(m_dlg.m_strTemplateText, "<$$a$$> <$$b$$>");
-    EXPECT_EQ(m_dlg.m_strDataText, "1 2\r\n3 4");
+    EXPECT_EQ(DumpList(m_dlg.GetList()), "a|b\n1|2\n3|4\n");
+    EXPECT_EQ(m_dlg.GetTemplateText(), "<$$a$$> <$$b$$>");
+    EXPECT_EQ(m_dlg.GetDataText(), "1 2\r\n3 4");
 }
 
 TEST_F(MainDlgTest, EnterInASettingBoxParsesEnterInATextBoxBreaksTheLine)
@@ -137,7 +137,7 @@ TEST_F(MainDlgTest, EnterInASettingBoxParsesEnterInATextBoxBreaksTheLine)
     QLineEdit* pTag = Line("IDC_EDIT_START_TAG");
     pTag->setFocus();
     QTest::keyClick(pTag, Qt::Key_Return);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 7);
 
     CMultiLineEdit* pEdit = Edit("IDC_EDIT_DATA");
     pEdit->setFocus();
@@ -145,7 +145,7 @@ TEST_F(MainDlgTest, EnterInASettingBoxParsesEnterInATextBoxBreaksTheLine)
     const int nLines = pEdit->document()->blockCount();
     QTest::keyClick(pEdit, Qt::Key_Return);
     EXPECT_EQ(pEdit->document()->blockCount(), nLines + 1);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 0);
 }
 
 TEST_F(MainDlgTest, CopyRowAndCopyAll)
@@ -173,22 +173,22 @@ TEST_F(MainDlgTest, DelKeyAndDeleteRowRemoveTheSelectedRow)
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
     CListView* pView = View();
     QTest::keyClick(pView, Qt::Key_Delete); // nothing selected yet
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 7);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 7);
 
     ClickRow(0);
     QTest::keyClick(pView, Qt::Key_Delete);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 6);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemText(0, 1), "andrew.fuller");
-    EXPECT_EQ(m_dlg.m_listResult.GetNextSelectedItem(-1), -1);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 6);
+    EXPECT_EQ(m_dlg.GetList().GetItemText(0, 1), "andrew.fuller");
+    EXPECT_EQ(m_dlg.GetList().GetNextSelectedItem(-1), -1);
     EXPECT_TRUE(pView->selectionModel()->selectedRows().isEmpty());
 
     ClickRow(5);
     m_dlg.SendCommand(ID_FILE_DELETEROW);
-    EXPECT_EQ(m_dlg.m_listResult.GetItemCount(), 5);
+    EXPECT_EQ(m_dlg.GetList().GetItemCount(), 5);
     EXPECT_EQ(pView->model()->rowCount(), 5);
 
     m_dlg.SendCommand(ID_FILE_DELETELISTCONTENT);
-    EXPECT_EQ(DumpList(m_dlg.m_listResult), "Site|Login|Password|Last Used|Notes\n");
+    EXPECT_EQ(DumpList(m_dlg.GetList()), "Site|Login|Password|Last Used|Notes\n");
 }
 
 TEST_F(MainDlgTest, RightClickOpensTheFileMenuAndItsItemsWork)
@@ -227,7 +227,7 @@ TEST_F(MainDlgTest, LoadTemplateReplacesTheTextsOrSaysWhyNot)
     const std::string path = dir.Write("t.txt", "A: <$$a$$>\nB: <$$b$$>\n");
     m_fake.fileDialog.Answer(path);
     m_dlg.SendCommand(ID_FILE_LOADTEMPLATE);
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, "A: <$$a$$>\r\nB: <$$b$$>\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), "A: <$$a$$>\r\nB: <$$b$$>\r\n\r\n");
     EXPECT_EQ(Edit("IDC_EDIT_TEMPLATE")->toPlainText(), "A: <$$a$$>\nB: <$$b$$>\n\n");
     EXPECT_EQ(Line("IDC_EDIT_TEMPLATE_PATH")->text().toStdString(), path);
     ASSERT_EQ(m_fake.fileDialog.m_requests.size(), 1u);
@@ -236,14 +236,14 @@ TEST_F(MainDlgTest, LoadTemplateReplacesTheTextsOrSaysWhyNot)
               "Text Files (*.txt)|*.txt|All Files (*)|*||");
     EXPECT_EQ(m_fake.fileDialog.m_requests[0].strInitialDir,
               kSamples + "login_to_url_template.txt");
-    EXPECT_EQ(m_dlg.m_listResult.GetColumnCount(), 1); // the list waits for Parse Data
+    EXPECT_EQ(m_dlg.GetList().GetColumnCount(), 1); // the list waits for Parse Data
 
     // A file that cannot be read: a message, and the window as it was.
     m_fake.fileDialog.Answer(dir.File("missing.txt"));
     m_dlg.SendCommand(IDC_BUTTON_LOAD_TEMPLATE);
     ASSERT_EQ(m_fake.messageBox.m_shown.size(), 1u);
     EXPECT_NE(m_fake.messageBox.m_shown[0].strText.find("missing.txt"), CString::npos);
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, "A: <$$a$$>\r\nB: <$$b$$>\r\n\r\n");
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), "A: <$$a$$>\r\nB: <$$b$$>\r\n\r\n");
     EXPECT_EQ(Line("IDC_EDIT_TEMPLATE_PATH")->text().toStdString(), path);
 
     // Cancel changes nothing, and typed edits elsewhere survive.
@@ -296,13 +296,13 @@ TEST_F(MainDlgTest, PrintDrawsTheListAsShownUnderDataList)
         strDrawn += op.strText + (op.nFlags & DT_CENTER ? "|" : ";");
     // Captions, the title, then the six rows left after the deletion.
     std::string strExpected;
-    for (int j = 0; j < m_dlg.m_listResult.GetColumnCount(); ++j)
-        strExpected += m_dlg.m_listResult.GetColumnCaption(j) + "|";
+    for (int j = 0; j < m_dlg.GetList().GetColumnCount(); ++j)
+        strExpected += m_dlg.GetList().GetColumnCaption(j) + "|";
     strExpected += "Data List|";
-    ASSERT_EQ(m_dlg.m_listResult.GetItemCount(), 6);
+    ASSERT_EQ(m_dlg.GetList().GetItemCount(), 6);
     for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < m_dlg.m_listResult.GetColumnCount(); ++j)
-            strExpected += m_dlg.m_listResult.GetItemText(i, j) + ";";
+        for (int j = 0; j < m_dlg.GetList().GetColumnCount(); ++j)
+            strExpected += m_dlg.GetList().GetItemText(i, j) + ";";
     }
     EXPECT_EQ(strDrawn, strExpected);
     EXPECT_EQ(strDrawn.substr(0, 5), "Site|");
@@ -382,8 +382,8 @@ TEST_F(MainDlgTest, SamplesAndLoadsRefuseWhatIsNotAFileTooLongOrCutWhileRead)
     for (int i = 0; i < 100000; ++i)
         strData += "Site: s" + std::to_string(i) + "\n";
     const std::string strCut = dir.Write("cut.txt", strData);
-    const CString strTemplate = m_dlg.m_strLoadedTemplate;
-    const CString strLoadedData = m_dlg.m_strLoadedData;
+    const CString strTemplate = m_dlg.GetLoadedTemplate();
+    const CString strLoadedData = m_dlg.GetLoadedData();
     m_fake.fileDialog.Answer(strLong);
     m_dlg.SendCommand(ID_FILE_LOADTEMPLATE);
     testhook::Set(("shrink:100000:" + strCut).c_str());
@@ -395,8 +395,8 @@ TEST_F(MainDlgTest, SamplesAndLoadsRefuseWhatIsNotAFileTooLongOrCutWhileRead)
               "Cannot read \"" + strLong + "\": the template is longer than 64 MB");
     EXPECT_EQ(m_fake.messageBox.m_shown[1].strText,
               "Cannot read \"" + strCut + "\": the file changed while it was read");
-    EXPECT_EQ(m_dlg.m_strLoadedTemplate, strTemplate);
-    EXPECT_EQ(m_dlg.m_strLoadedData, strLoadedData);
+    EXPECT_EQ(m_dlg.GetLoadedTemplate(), strTemplate);
+    EXPECT_EQ(m_dlg.GetLoadedData(), strLoadedData);
 }
 
 TEST_F(MainDlgTest, ATemplateWithoutPlaceholderIsWarnedOfOnTheStatusLine)
@@ -404,10 +404,10 @@ TEST_F(MainDlgTest, ATemplateWithoutPlaceholderIsWarnedOfOnTheStatusLine)
     Find<QCheckBox>("IDC_CHECK_PARSE_FROM_EDIT")->setChecked(true);
     Line("IDC_EDIT_END_TAG")->setText("<$$");
     m_dlg.SendCommand(IDC_BUTTON_PARSE);
-    EXPECT_EQ(m_dlg.m_status.GetText().rfind(
+    EXPECT_EQ(m_dlg.GetStatus().GetText().rfind(
                   "Warning: the template has no placeholder with the start tag \"<$$\" and the "
                   "end tag \"<$$\": the two tags are the same. ",
                   0),
               0u)
-        << m_dlg.m_status.GetText();
+        << m_dlg.GetStatus().GetText();
 }
