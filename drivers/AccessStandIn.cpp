@@ -19,8 +19,7 @@ constexpr uint32_t kHeaderPage = 0;
 constexpr uint32_t kMapsPage = 1;
 constexpr uint32_t kCatalogDataPage = 3;
 constexpr uint32_t kTableDefPage = 4;
-// The rows of the maps page.
-constexpr uint32_t kRowGlobalMap = 0;
+// The rows of the maps page after the global map (row 0).
 constexpr uint32_t kRowCatalogUsed = 1;
 constexpr uint32_t kRowCatalogFree = 2;
 constexpr uint32_t kRowTableUsed = 3;

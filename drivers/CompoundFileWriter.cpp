@@ -12,7 +12,6 @@ constexpr std::uint32_t kMiniSectorSize = 64;
 constexpr std::uint32_t kMiniStreamCutoff = 4096;
 constexpr std::uint32_t kIdsPerSector = kSectorSize / 4;
 constexpr std::uint32_t kHeaderDifatIds = 109;
-constexpr std::uint32_t kDirectoryEntrySize = 128;
 constexpr std::uint32_t kMaxNameChars = 31;
 constexpr size_t kBufferSize = size_t{1} << 16;
 

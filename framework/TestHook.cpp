@@ -54,7 +54,11 @@ CHook Parse(const char* pszHook)
 
 CHook& Hook()
 {
+#ifdef KORVANE_TEST_HOOKS
     static CHook hook = Parse(std::getenv("KORVANE_TEST_HOOK"));
+#else
+    static CHook hook; // a release build never reads the variable
+#endif
     return hook;
 }
 

@@ -10,7 +10,8 @@
 //   shrink:N:PATH the text file PATH, when longer than N bytes, is cut to
 //                 N bytes just before a read of its text that would reach
 //                 past byte N (once in the process).
-// Without the variable the hooks do nothing.
+// Without the variable the hooks do nothing; a build without
+// KORVANE_TEST_HOOKS (scripts/run.sh's, the package's) never reads it.
 
 #include <cstddef>
 #include <cstdint>

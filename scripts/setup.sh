@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ clang make pkg-config
   qt6-base-dev
   libgtest-dev libgmock-dev
   unixodbc-dev odbcinst libsqliteodbc sqlite3

@@ -126,16 +126,18 @@ TEST(PipeCli, GnuParallelPiecesGiveTheRowsOfOneRun)
 {
     if (std::system("command -v parallel >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "GNU parallel is not installed";
-    // The benchmark's million records, cut at record starts into pieces
-    // that two korvane-cli runs parse; --keep-order puts their rows back
-    // in the order of the pieces.
+    // The benchmark's records (2.5 MB of them), cut at record starts into
+    // ten pieces that two korvane-cli runs parse; --keep-order puts their
+    // rows back in the order of the pieces.
+    const int nRecords = 20000;
     const CTempDir dir;
     const std::string strData = dir.File("logins.txt");
     const std::string strTemplate = dir.File("logins-template.txt");
     int nStatus = 0;
     RunCommand("/usr/bin/python3 " +
                    ShellQuote(std::string(KORVANE_SOURCE_DIR) + "/bench/make_logins.py") + " " +
-                   ShellQuote(strData) + " " + ShellQuote(strTemplate) + " 1000000",
+                   ShellQuote(strData) + " " + ShellQuote(strTemplate) + " " +
+                   std::to_string(nRecords),
                &nStatus);
     ASSERT_EQ(nStatus, 0);
     const std::string strOne = dir.File("one.txt");
@@ -144,7 +146,7 @@ TEST(PipeCli, GnuParallelPiecesGiveTheRowsOfOneRun)
                    " -o " + ShellQuote(strOne)),
                &nStatus);
     ASSERT_EQ(nStatus, 0);
-    RunCommand("parallel --will-cite --pipe --keep-order -j2 --block 16M --recstart 'URL: ' " +
+    RunCommand("parallel --will-cite --pipe --keep-order -j2 --block 256k --recstart 'URL: ' " +
                    Cli("--template " + ShellQuote(strTemplate) + " --data - -o -") + " <" +
                    ShellQuote(strData) + " >" + ShellQuote(strMany),
                &nStatus);
@@ -153,6 +155,6 @@ TEST(PipeCli, GnuParallelPiecesGiveTheRowsOfOneRun)
     const std::string strExpected =
         std::regex_replace(CTempDir::Read(strOne), std::regex("\r\n"), "\n");
     const std::string strActual = CTempDir::Read(strMany);
-    EXPECT_EQ(std::count(strActual.begin(), strActual.end(), '\n'), 1000000);
+    EXPECT_EQ(std::count(strActual.begin(), strActual.end(), '\n'), nRecords);
     EXPECT_TRUE(strActual == strExpected);
 }

@@ -214,7 +214,7 @@ TEST_F(TempFilesCliTest, AFullOrMissingTemporaryFolderIsNamedWithItsReason)
     }
     std::filesystem::create_directory(strTmp);
     if (::mount("tmpfs", strTmp.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small file system needs root to mount";
+        GTEST_SKIP() << "beyond setup: a small file system needs root to mount";
     // A template from a pipe is copied to the temporary folder; a fill
     // leaves room for part of it, so that a write is cut short.
     m_dir.Write("tmp/fill", std::string(50000, 'f'));

@@ -250,7 +250,7 @@ TEST_F(OdbcExportEndToEnd, TemporaryFolderMayHoldDotTmpAndLieOnAnotherFileSystem
     {};
     if (::stat("/dev/shm", &stShm) != 0 || ::stat(m_dir.Path().c_str(), &stHere) != 0 ||
         stShm.st_dev == stHere.st_dev)
-        GTEST_SKIP() << "no second file system to move across";
+        GTEST_SKIP() << "beyond setup: no second file system to move across";
     std::string strShm = "/dev/shm/korvane-test-XXXXXX";
     ASSERT_NE(::mkdtemp(strShm.data()), nullptr);
     {

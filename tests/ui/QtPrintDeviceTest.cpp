@@ -169,7 +169,7 @@ TEST(QtPrintDevice, StartDocFailsWithoutAPrinterOrAWritableFile)
     EXPECT_FALSE(pPdf->EndDoc());
 
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+        GTEST_SKIP() << "beyond setup: this machine has a printer";
     CQtPrintDevice printer(std::make_unique<QPrinter>());
     EXPECT_FALSE(printer.StartDoc("Periodical List"));
     EXPECT_EQ(printer.GetLastError(), "No printer is available.");

@@ -14,7 +14,7 @@ namespace {
 // A stand-in for the desktop's opener: a shell script.
 std::string WriteOpener(const CTempDir& dir, const std::string& strName, const std::string& strBody)
 {
-    const std::string strPath = dir.Write(strName, "#!/bin/sh\n" + strBody + "\n");
+    std::string strPath = dir.Write(strName, "#!/bin/sh\n" + strBody + "\n");
     std::filesystem::permissions(strPath, std::filesystem::perms::owner_all);
     return strPath;
 }
