@@ -230,19 +230,19 @@ CTextFileReader::EEncoding CTextFileReader::EncodingOfMark(std::string_view head
 
 void CTextFileReader::DetectEncoding()
 {
+    // No byte past a mark is read: a text with a mark is then never read
+    // again from its start, which a pipe could not be.
     char head[3] = {};
     size_t nRead = 0;
-    for (unsigned char by = 0; nRead < sizeof head && ReadByte(by); ++nRead)
-        head[nRead] = static_cast<char>(by);
+    unsigned char by = 0;
+    while (nRead < 2 && ReadByte(by))
+        head[nRead++] = static_cast<char>(by);
+    if (std::string_view(head, nRead) == "\xEF\xBB" && ReadByte(by))
+        head[nRead++] = static_cast<char>(by);
     size_t nMark = 0;
     m_nEncoding = EncodingOfMark(std::string_view(head, nRead), nMark);
-    if (nRead == nMark)
-        return;
-    // The text starts just after the mark.
-    Rewind();
-    unsigned char by = 0;
-    for (size_t i = 0; i < nMark; ++i)
-        ReadByte(by);
+    if (m_nEncoding == ANSI)
+        Rewind();
 }
 
 bool CTextFileReader::AnsiIsUtf8()

@@ -89,7 +89,7 @@ public:
     bool ReadAll(CString& strText, const CString& lpszSep);
 
     // Reading a file without a byte-order mark in pieces, on several
-    // threads at once: FindPieceStart and ReadJoinedRange may be called from
+    // threads at once: FindPieceStart and ReadRange may be called from
     // any thread, also while one thread asks IsUtf8Text, and they leave the
     // reader's position alone.
     //

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -75,6 +77,28 @@ TEST(TextFileReader, EncodingMatrix)
         CString text = "old";
         EXPECT_TRUE(reader.ReadAll(text, "\r\n")) << c.pszFile;
         EXPECT_EQ(text, c.pszText) << c.pszFile;
+    }
+}
+
+TEST(TextFileReader, ATextWithAMarkReadsFromAPipe)
+{
+    // The mark is read without reading the text again from its start.
+    CTempDir dir;
+    const std::string strFifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    for (const char* pszFile :
+         {"utf8_bom.txt", "utf16le.txt", "utf16be.txt", "bom_only_utf16le.txt"}) {
+        CString strExpected;
+        CTextFileReader(DataFile(pszFile)).ReadAll(strExpected, "\r\n");
+        std::thread writer([&]() {
+            std::ifstream in(DataFile(pszFile), std::ios::binary);
+            std::ofstream(strFifo, std::ios::binary) << in.rdbuf();
+        });
+        CTextFileReader reader(strFifo);
+        CString text;
+        EXPECT_TRUE(reader.ReadAll(text, "\r\n")) << pszFile << ": " << reader.GetError();
+        writer.join();
+        EXPECT_EQ(text, strExpected) << pszFile;
     }
 }
 
