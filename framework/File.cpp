@@ -222,7 +222,8 @@ void CFile::Abort() noexcept
 }
 
 CFileStatus CopyDescriptor(int fdIn, int fdOut, const CString& strFrom, const CString& strTo,
-                           std::uint64_t nMaxBytes, std::uint64_t* pCopied)
+                           std::uint64_t nMaxBytes, std::uint64_t* pCopied,
+                           void (*pfnWrote)(std::size_t))
 {
     std::vector<char> buffer(kCopyChunk);
     std::uint64_t nCopied = 0;
@@ -244,6 +245,8 @@ CFileStatus CopyDescriptor(int fdIn, int fdOut, const CString& strFrom, const CS
             status = {nErrno, msg::CannotWrite(strTo, ErrnoText(nErrno))};
             break;
         }
+        if (pfnWrote != nullptr)
+            pfnWrote(static_cast<size_t>(n));
     }
     if (pCopied != nullptr)
         *pCopied = nCopied;

@@ -124,9 +124,11 @@ ssize_t ReadFullyAt(int fd, void* pBuffer, size_t nCount, std::uint64_t nOffset)
 // Copies what is left of fdIn to fdOut, until its end or until more than
 // nMaxBytes have gone (pCopied, when given, tells how many). A failed read
 // gives "Cannot read" strFrom, a failed write "Cannot write" strTo.
+// pfnWrote, when given, hears of each block written.
 CFileStatus CopyDescriptor(int fdIn, int fdOut, const CString& strFrom, const CString& strTo,
                            std::uint64_t nMaxBytes = std::numeric_limits<std::uint64_t>::max(),
-                           std::uint64_t* pCopied = nullptr);
+                           std::uint64_t* pCopied = nullptr,
+                           void (*pfnWrote)(std::size_t) = nullptr);
 
 // Whether two stats (or two paths, through any links or "..") are of one
 // file; a path that does not exist is no file.

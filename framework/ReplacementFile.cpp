@@ -87,10 +87,11 @@ CFileStatus CReplacementFile::CopyFrom(int fdIn, const CString& strFrom)
 {
     if (m_fd < 0)
         return NotOpen(m_strTarget);
-    std::uint64_t nCopied = 0;
-    CFileStatus status = CopyDescriptor(fdIn, m_fd, strFrom, m_strTarget,
-                                        std::numeric_limits<std::uint64_t>::max(), &nCopied);
-    testhook::Wrote(static_cast<size_t>(nCopied));
+    // Each block written is told to the test hooks, as a write of the
+    // file's own bytes is, so that a run can be stopped inside a copy.
+    CFileStatus status =
+        CopyDescriptor(fdIn, m_fd, strFrom, m_strTarget, std::numeric_limits<std::uint64_t>::max(),
+                       nullptr, &testhook::Wrote);
     if (!status)
         Discard();
     return status;
