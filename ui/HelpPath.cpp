@@ -1,16 +1,12 @@
 #include "HelpPath.h"
 
+#include "framework/Path.h"
 #include "framework/Platform.h"
 #include "framework/StringUtil.h"
 
 CString HelpPathFor(const CString& strExecutable)
 {
-    CString strPath = strExecutable;
-    const size_t nSlash = strPath.rfind('/');
-    const size_t nDot = strPath.rfind('.');
-    if (nDot != CString::npos && (nSlash == CString::npos || nDot > nSlash))
-        strPath.erase(nDot);
-    strPath += ".HLP";
+    CString strPath = path::WithoutExtension(strExecutable) + ".HLP";
     str::ReplaceAll(strPath, ".HLP", ".chm");
     return strPath;
 }

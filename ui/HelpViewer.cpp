@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include "framework/Path.h"
 #include "framework/qt/QtString.h"
 
 #include "HelpWindow.h"
@@ -13,12 +14,7 @@ CHelpWindow* CHelpViewer::Window() const { return m_pWindow.data(); }
 
 CString CHelpViewer::GuidePathFor(const CString& strHelpPath)
 {
-    CString strBase = strHelpPath;
-    const size_t nSlash = strBase.rfind('/');
-    const size_t nDot = strBase.rfind('.');
-    if (nDot != CString::npos && (nSlash == CString::npos || nDot > nSlash))
-        strBase.erase(nDot);
-    return strBase + "-help/index.html";
+    return path::WithoutExtension(strHelpPath) + "-help/index.html";
 }
 
 bool CHelpViewer::ShowHelp(const CString& strHelpPath)

@@ -11,6 +11,7 @@
 #include "engine/LineArray.h"
 #include "engine/ParseCommand.h"
 #include "engine/ParseReport.h"
+#include "framework/Path.h"
 #include "framework/Platform.h"
 #include "framework/ProductInfo.h"
 #include "framework/qt/ElidedLabel.h"
@@ -216,11 +217,10 @@ void CMainDlg::OnParseData()
 void CMainDlg::ShowParseReport(const CParseReport& report)
 {
     CParseReport shown = report;
-    const size_t nSlash = m_strLoadedDataFile.rfind('/');
     if (m_bParseFromEditBox)
         shown.strSource = "the data box";
     else if (!m_strLoadedDataFile.empty())
-        shown.strSource = m_strLoadedDataFile.substr(nSlash == CString::npos ? 0 : nSlash + 1);
+        shown.strSource = CString(path::FileName(m_strLoadedDataFile));
     // The boxes hold the loaded texts until the user edits them; the line
     // of a stop is found in the data box only when it holds the parsed text.
     const bool bDataInBox = m_bParseFromEditBox ||

@@ -2,16 +2,14 @@
 #include "MainDlg.h"
 
 #include "engine/LineArray.h"
+#include "framework/Path.h"
 #include "framework/Platform.h"
 
 #include <cstdint>
 
 CString CMainDlg::SampleFolderFor(const CString& strExecutable)
 {
-    const size_t nSlash = strExecutable.rfind('/');
-    const CString strFolder =
-        nSlash == CString::npos ? CString() : strExecutable.substr(0, nSlash + 1);
-    return strFolder + "Sample1/";
+    return CString(path::Folder(strExecutable)) + "Sample1/";
 }
 
 bool CMainDlg::LoadSample(const CString& strPath, CString& strText)
