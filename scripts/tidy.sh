@@ -7,8 +7,9 @@
 # names; headers are checked through the sources that include them. Without
 # -p: build/tidy, configured here (nothing is built) when it has no
 # compile_commands.json yet. JOBS defaults to the number of cores. The whole
-# tree takes about ten minutes on two cores; the test suite checks a few
-# files only (tests/tree/CMakeLists.txt).
+# tree takes about thirteen minutes on two cores; scripts/test.sh runs it as
+# its last step, and the test suite itself checks a few files only
+# (tests/tree/CMakeLists.txt).
 #
 # Exit status 1 when clang-tidy reports anything, 77 when clang-tidy 14 is
 # missing.
