@@ -173,8 +173,7 @@ bool CStreamPieces::Start(CString& strError)
 {
     if (!Fill(3, strError))
         return false;
-    std::size_t nMark = 0;
-    m_bMark = CTextFileReader::EncodingOfMark(m_pBuffer->View(), nMark) != CTextFileReader::ANSI;
+    m_bMark = CTextFileReader::EncodingOfMark(m_pBuffer->View()) != CTextFileReader::ANSI;
     if (m_bMark)
         return true;
     for (;;) {

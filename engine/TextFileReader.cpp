@@ -211,20 +211,17 @@ void CTextFileReader::Rewind()
     m_bConsumed = false;
 }
 
-CTextFileReader::EEncoding CTextFileReader::EncodingOfMark(std::string_view head, size_t& nMark)
+CTextFileReader::EEncoding CTextFileReader::EncodingOfMark(std::string_view head)
 {
     const auto byteAt = [&](size_t i) {
         return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u;
     };
-    nMark = 2;
     if (byteAt(0) == 0xFF && byteAt(1) == 0xFE)
         return UTF16_LE;
     if (byteAt(0) == 0xFE && byteAt(1) == 0xFF)
         return UTF16_BE;
-    nMark = 3;
     if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
         return UTF8;
-    nMark = 0;
     return ANSI;
 }
 
@@ -239,8 +236,7 @@ void CTextFileReader::DetectEncoding()
         head[nRead++] = static_cast<char>(by);
     if (std::string_view(head, nRead) == "\xEF\xBB" && ReadByte(by))
         head[nRead++] = static_cast<char>(by);
-    size_t nMark = 0;
-    m_nEncoding = EncodingOfMark(std::string_view(head, nRead), nMark);
+    m_nEncoding = EncodingOfMark(std::string_view(head, nRead));
     if (m_nEncoding == ANSI)
         Rewind();
 }

@@ -66,9 +66,8 @@ public:
     const CString& GetError() const { return m_strError; }
     // Whether other is open on the same file (device and inode) as this.
     bool IsSameFile(const CTextFileReader& other) const;
-    // The encoding a text's first bytes mark (ANSI for none), and the
-    // length of the mark.
-    static EEncoding EncodingOfMark(std::string_view head, size_t& nMark);
+    // The encoding a text's first bytes mark (ANSI for none).
+    static EEncoding EncodingOfMark(std::string_view head);
     // The message for a file that changed while it was read.
     static CString ChangedText(const CString& strPath);
     // The message for a file longer than the limits' cap.

@@ -112,7 +112,8 @@ bool StatOf(const CString& strPath, struct stat& st)
     return ::stat(strPath.c_str(), &st) == 0;
 }
 
-// Whether two paths name one file, through any links or "..".
+// Whether two paths (or "-" and "" for the standard streams, as StatOf
+// takes them) name one file, through any links or "..".
 bool SamePathFile(const CString& strA, const CString& strB)
 {
     struct stat a
